@@ -1,0 +1,30 @@
+#pragma once
+#include <QString>
+
+namespace quillon {
+
+// The folders the program works with, fixed once at start-up. Every folder ends with "/".
+struct AppPaths {
+    QString appDir;     // the folder of the running program
+    QString systemRoot; // "/"
+    QString tempDir;    // $TMPDIR, else /tmp
+    QString desktopDir; // XDG desktop folder, else ~/Desktop
+    QString documentsDir;
+    QString sendToDir; // ~/.local/share/Quillon/SendTo/ (created on demand)
+
+    QString settingsPath() const { return appDir + QStringLiteral("Quillon.ini"); }
+    QString mailboxPath() const { return appDir + QStringLiteral("Mehwnd.tmp"); }
+    QString searchHistoryPath() const { return appDir + QStringLiteral("search.ini"); }
+    QString scriptDir() const { return appDir + QStringLiteral("Script/"); }
+    QString resultFilePath() const { return appDir + QStringLiteral("ramdl.tmp"); }
+    // A program below the application directory, e.g. "prg/zip/zip".
+    QString program(const QString& relative) const { return appDir + relative; }
+
+    // "QuillonTemp/" inside the archive-temp setting, joined with exactly one "/".
+    static QString archiveWorkFolder(const QString& arcTempDir);
+
+    // The machine's folders for an application directory (which gets its "/" appended).
+    static AppPaths forAppDir(const QString& appDir);
+};
+
+} // namespace quillon

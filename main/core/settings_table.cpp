@@ -1,0 +1,54 @@
+#include "main/core/settings_table.h"
+
+#include "common/textfile.h"
+
+#include <QFile>
+
+namespace quillon {
+
+SettingsLineTable::SettingsLineTable(QStringList lines) : lines_(std::move(lines)) {
+    if (lines_.size() > kMaxLines)
+        lines_.erase(lines_.begin() + kMaxLines, lines_.end());
+}
+
+SettingsLineTable SettingsLineTable::load(const QString& path) {
+    if (!QFile::exists(path)) {
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly))
+            f.close();
+    }
+    return SettingsLineTable(textfile::readLines(path));
+}
+
+QString SettingsLineTable::readFromSection(const QString& section, const QString& key) const {
+    const QString header = u'[' + section + u']';
+    const qsizetype start = lines_.indexOf(header);
+    if (start < 0)
+        return {};
+    qsizetype end = kMaxLines - 1;
+    for (qsizetype i = start + 1; i < lines_.size(); ++i) {
+        const QString& l = lines_[i];
+        if (l.startsWith(u'[') && l.endsWith(u']')) {
+            end = i;
+            break;
+        }
+    }
+    const QString prefix = key + u'=';
+    for (qsizetype i = start; i <= end && i < lines_.size(); ++i) {
+        if (lines_[i].startsWith(prefix))
+            return lines_[i].mid(prefix.size());
+    }
+    return {};
+}
+
+QString SettingsLineTable::readOption(const QString& key, const QString& fallback) const {
+    const QString v = readFromSection(QStringLiteral("CONTROL"), key);
+    return v.isEmpty() ? fallback : v;
+}
+
+QString SettingsLineTable::readAssignment(const QString& key, const QString& fallback) const {
+    const QString v = readFromSection(QStringLiteral("JOYSTICK"), key);
+    return v.isEmpty() ? fallback : v;
+}
+
+} // namespace quillon

@@ -1,0 +1,34 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+namespace quillon {
+
+// The settings file as start-up sees it: its first 256 lines, in file order. Start-up reads
+// Start, CONTROL, JOYSTICK, FILELOG and DIRLOG through these lookups only; they are
+// case-sensitive and look at the first matching section alone.
+class SettingsLineTable {
+public:
+    static constexpr int kMaxLines = 256;
+
+    SettingsLineTable() = default;
+    explicit SettingsLineTable(QStringList lines);
+
+    // Creates the file empty when it is missing, then reads its first 256 lines.
+    static SettingsLineTable load(const QString& path);
+
+    const QStringList& lines() const { return lines_; }
+
+    // The text after "K=" on the first line of section S that starts with it; empty when the
+    // section or the key is not there.
+    QString readFromSection(const QString& section, const QString& key) const;
+    // Section CONTROL, the default when the result is empty.
+    QString readOption(const QString& key, const QString& fallback) const;
+    // Section JOYSTICK, the default when the result is empty.
+    QString readAssignment(const QString& key, const QString& fallback) const;
+
+private:
+    QStringList lines_;
+};
+
+} // namespace quillon

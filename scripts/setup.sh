@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Installs what Quillon needs from Debian's packages, configures and builds it.
+#   scripts/setup.sh            install and build
+#   scripts/setup.sh run [ARG]  install, build and start the program
+#   scripts/setup.sh test       install, build and run every test
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+PACKAGES=(
+    # build tools
+    cmake ninja-build g++ pkg-config git
+    # Qt 6 and the libraries the program is built on
+    qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libqt6core5compat6-dev
+    qt6-webengine-dev libgl-dev
+    libmpv-dev libarchive-dev libasound2-dev libxrandr-dev
+    # tests and benchmarks
+    libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+    # fixture makers and reference programs the tests and benchmarks compare with
+    ffmpeg mpv zip unzip gcab jlha-utils libarchive-tools mediainfo imagemagick
+    # fonts the Japanese interface is drawn with
+    fonts-noto-cjk
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    if [ "$(id -u)" -eq 0 ]; then
+        export DEBIAN_FRONTEND=noninteractive
+        apt-get update -q
+        apt-get install -y -q "${missing[@]}"
+    else
+        echo "Quillon needs these Debian packages. Install them with:" >&2
+        echo "  sudo apt-get install ${missing[*]}" >&2
+        exit 1
+    fi
+fi
+
+werror=OFF
+[ "${CI:-}" = "true" ] && werror=ON
+cmake -S . -B build -G Ninja -DQUILLON_WERROR=$werror >/dev/null
+cmake --build build
+
+case "${1:-}" in
+    run)
+        shift
+        exec build/app/quillon "$@"
+        ;;
+    test)
+        # The engine and end-to-end tests open real windows: give them a display.
+        jobs=$(nproc)
+        if [ -z "${DISPLAY:-}" ]; then
+            exec xvfb-run -a -s "-screen 0 1920x1080x24" \
+                ctest --test-dir build --output-on-failure -j "$jobs"
+        fi
+        exec ctest --test-dir build --output-on-failure -j "$jobs"
+        ;;
+esac

@@ -1,0 +1,52 @@
+#include "tests/support/temp_app_dir.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+namespace quillon::test {
+namespace {
+
+void copyTree(const QString& from, const QString& to) {
+    QDir().mkpath(to);
+    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString src = it.next();
+        const QString rel = QDir(from).relativeFilePath(src);
+        const QString dst = to + u'/' + rel;
+        if (it.fileInfo().isDir())
+            QDir().mkpath(dst);
+        else {
+            QDir().mkpath(QFileInfo(dst).path());
+            QFile::copy(src, dst);
+        }
+    }
+}
+
+} // namespace
+
+QString builtAppDir() {
+    return QStringLiteral(QUILLON_TEST_APP_DIR "/");
+}
+
+TempAppDir::TempAppDir(bool copyBuild) {
+    if (copyBuild && dir_.isValid())
+        copyTree(QStringLiteral(QUILLON_TEST_APP_DIR), dir_.path());
+}
+
+QString TempAppDir::path() const {
+    return dir_.path() + u'/';
+}
+
+bool TempAppDir::writeFile(const QString& relative, const QByteArray& bytes) const {
+    const QString target = file(relative);
+    QDir().mkpath(QFileInfo(target).path());
+    QFile f(target);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return f.write(bytes) == bytes.size();
+}
+
+} // namespace quillon::test
