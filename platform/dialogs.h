@@ -1,0 +1,57 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QWidget;
+
+namespace quillon {
+
+// Message boxes, input boxes and file dialogs, as the program's parts ask for them.
+// The answers use the classic result codes so stored logic can compare them directly.
+enum class MsgButtons { Ok, OkCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel };
+enum class MsgIcon { None, Critical, Question, Warning, Information };
+enum class MsgAnswer { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+
+struct FileDialogRequest {
+    QString title;
+    QString fileName;         // initial file name or path
+    QString defaultExtension; // e.g. "*.bmp"
+    QString filter;           // classic "description|pattern|description|pattern" form
+    QWidget* owner = nullptr;
+};
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // A box without a title of its own shows "Quillon". Blocks until answered (the event
+    // loop keeps running).
+    virtual MsgAnswer message(const QString& text, const QString& title = QStringLiteral("Quillon"),
+                              MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None,
+                              QWidget* owner = nullptr) = 0;
+    // The entered text; the empty text when cancelled.
+    virtual QString input(const QString& prompt, const QString& title = QStringLiteral("Quillon"),
+                          const QString& initial = {}, QWidget* owner = nullptr) = 0;
+    // The chosen path; empty when cancelled.
+    virtual QString openFile(const FileDialogRequest& request) = 0;
+    virtual QString saveFile(const FileDialogRequest& request) = 0;
+    // Folder picker with the caption "フォルダを選択してください"; empty when cancelled.
+    virtual QString pickFolder(const QString& initialFolder, QWidget* owner = nullptr) = 0;
+};
+
+// The desktop dialogs (Qt widgets).
+std::unique_ptr<Dialogs> makeDesktopDialogs();
+
+// Dialogs for programs run by tests: every box is appended to the file named by the
+// environment variable QUILLON_DIALOG_LOG as one line "title<TAB>text" (line breaks in the text
+// written as "\n"), and answered without showing anything: message boxes with the answer
+// named by QUILLON_DIALOG_ANSWER ("ok", "cancel", "yes", "no", ...; the first button when
+// unset), input boxes with QUILLON_DIALOG_INPUT, file and folder dialogs cancelled.
+std::unique_ptr<Dialogs> makeLoggingDialogs(const QString& logPath);
+
+// The logging dialogs when QUILLON_DIALOG_LOG is set, else the desktop dialogs.
+std::unique_ptr<Dialogs> makeDialogsFromEnvironment();
+
+} // namespace quillon
