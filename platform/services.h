@@ -1,0 +1,22 @@
+#pragma once
+
+namespace quillon {
+
+class Dialogs;
+class Clock;
+class KeyState;
+class ProcessLauncher;
+class Shell;
+
+// The services the parts reach the outside world through. App owns the real ones (or a test
+// owns doubles) and hands this bundle to every part; the pointers stay valid for the parts'
+// lifetime. Later services (mixer, joysticks, display modes, ...) join here.
+struct Services {
+    Dialogs* dialogs = nullptr;
+    Clock* clock = nullptr;
+    KeyState* keys = nullptr;
+    ProcessLauncher* processes = nullptr;
+    Shell* shell = nullptr;
+};
+
+} // namespace quillon
