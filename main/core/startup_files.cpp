@@ -22,7 +22,7 @@ std::optional<QStringList> readSearchHistory(const QString& path) {
 QStringList buildScriptTable(const QString& scriptDir) {
     QStringList table;
     QDir dir(scriptDir);
-    QStringList names = dir.entryList(QDir::Files, QDir::Name);
+    QStringList names = dir.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
     for (const QString& name : names) {
         if (!wildcardMatch(name.toLower(), QStringLiteral("*.htm")))
             continue;

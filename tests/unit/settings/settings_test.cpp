@@ -1,0 +1,160 @@
+#include "common/ini.h"
+#include "main/core/app_paths.h"
+#include "main/core/settings.h"
+#include "main/core/settings_table.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/gtest_qt.h"
+
+using namespace quillon;
+
+namespace {
+
+Settings loadFrom(const QStringList& lines) {
+    return loadSettings(SettingsLineTable(lines), {QStringLiteral("/"), QStringLiteral("/tmp/"),
+                                                   QStringLiteral("/home/u/Desktop/")});
+}
+
+QString valueOf(const QStringList& described, const QString& key) {
+    for (const QString& l : described)
+        if (l.startsWith(key + u'='))
+            return l.mid(key.size() + 1);
+    return QStringLiteral("<missing>");
+}
+
+} // namespace
+
+TEST(SettingsLineTable, LookupRules) {
+    const SettingsLineTable t({QStringLiteral("[CONTROL]"), QStringLiteral("SkipTime=50"),
+                               QStringLiteral("SkipTime2 =7"), QStringLiteral("skiptime=1"),
+                               QStringLiteral("[JOYSTICK]"), QStringLiteral("GO1=J1B3"),
+                               QStringLiteral("SkipTime=99")});
+    EXPECT_EQ(t.readFromSection(QStringLiteral("CONTROL"), QStringLiteral("SkipTime")), QStringLiteral("50"));
+    // No blanks around "=" and case-sensitive keys.
+    EXPECT_EQ(t.readFromSection(QStringLiteral("CONTROL"), QStringLiteral("SkipTime2")), QString());
+    EXPECT_EQ(t.readFromSection(QStringLiteral("control"), QStringLiteral("SkipTime")), QString());
+    EXPECT_EQ(t.readAssignment(QStringLiteral("GO1"), QStringLiteral("x")), QStringLiteral("J1B3"));
+    EXPECT_EQ(t.readAssignment(QStringLiteral("GO2"), QStringLiteral("x")), QStringLiteral("x"));
+    EXPECT_EQ(t.readOption(QStringLiteral("PlayEndTime"), QStringLiteral("60")), QStringLiteral("60"));
+}
+
+TEST(Settings, DefaultsOfAnEmptyFile) {
+    const Settings s = loadFrom({});
+    EXPECT_FALSE(s.FormSize.has_value());
+    EXPECT_EQ(s.SkipTime, 96);
+    EXPECT_EQ(s.SkipTime2, 86);
+    EXPECT_EQ(s.PlayEndTime, 60);
+    EXPECT_EQ(s.MediaPlayer9Vol, 100);
+    EXPECT_EQ(s.Folder, QStringLiteral("/"));
+    EXPECT_EQ(s.ArcTempDir, QStringLiteral("/tmp/"));
+    EXPECT_EQ(s.CapSaveFileName, QStringLiteral("/home/u/Desktop/Movie.bmp"));
+    EXPECT_EQ(s.FontSize, 4);
+    EXPECT_EQ(s.ThumbnailsSeenCount, 24);
+    EXPECT_EQ(s.FrashR, 255);
+    EXPECT_EQ(s.LinkOpen5, 1);
+    EXPECT_TRUE(s.GO1.isEmpty());
+}
+
+TEST(Settings, EdgeCasesOfTheStartUpLookup) {
+    struct Case {
+        const char* what;
+        QStringList lines;
+        double skipTime;
+    };
+    const Case cases[] = {
+        {"missing key", {QStringLiteral("[CONTROL]"), QStringLiteral("SkipTime2=10")}, 96},
+        {"empty value", {QStringLiteral("[CONTROL]"), QStringLiteral("SkipTime=")}, 96},
+        {"lower-case header", {QStringLiteral("[control]"), QStringLiteral("SkipTime=30")}, 96},
+        {"key only in a later section",
+         {QStringLiteral("[CONTROL]"), QStringLiteral("AutoMove=0"), QStringLiteral("[JOYSTICK]"),
+          QStringLiteral("SkipTime=30")},
+         96},
+        {"present", {QStringLiteral("[CONTROL]"), QStringLiteral("SkipTime=7.5")}, 7.5},
+        {"not a number", {QStringLiteral("[CONTROL]"), QStringLiteral("SkipTime=abc")}, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(loadFrom(c.lines).SkipTime, c.skipTime) << c.what;
+}
+
+TEST(Settings, OnlyTheFirst256LinesCount) {
+    QStringList lines{QStringLiteral("[CONTROL]")};
+    while (lines.size() < 255)
+        lines << QStringLiteral("; filler");
+    lines << QStringLiteral("SkipTime=10");   // line 256 (index 255): still read
+    lines << QStringLiteral("SkipTime2=20");  // line 257: ignored
+    const Settings s = loadFrom(lines);
+    EXPECT_EQ(s.SkipTime, 10);
+    EXPECT_EQ(s.SkipTime2, 86);
+}
+
+TEST(Settings, IntegerConversion) {
+    const Settings s = loadFrom({QStringLiteral("[Start]"), QStringLiteral("FormSize=1"),
+                                 QStringLiteral("[CONTROL]"), QStringLiteral("FastPlay2=2.5"),
+                                 QStringLiteral("FastPlay1=3.5"), QStringLiteral("CRCBuffSize=70000"),
+                                 QStringLiteral("FormChangeWidth=70000"), QStringLiteral("AutoMove=x")});
+    ASSERT_TRUE(s.FormSize.has_value());
+    EXPECT_EQ(*s.FormSize, 1);
+    EXPECT_EQ(s.FastPlay2, 2);
+    EXPECT_EQ(s.FastPlay1, 4);
+    EXPECT_EQ(s.CRCBuffSize, 0);         // does not fit 16 bits
+    EXPECT_EQ(s.FormChangeWidth, 70000); // 32 bits
+    EXPECT_EQ(s.AutoMove, 0);
+}
+
+TEST(Settings, ColoursBelow15AreWrittenAs255) {
+    const Settings s = loadFrom({QStringLiteral("[CONTROL]"), QStringLiteral("FrashR=10"),
+                                 QStringLiteral("FrashG=15"), QStringLiteral("FrashB=0")});
+    EXPECT_EQ(s.FrashR, 10); // kept as stored; users of the colour apply the rule
+    EXPECT_EQ(effectiveColour(s.FrashR), 255);
+    const QStringList d = describeSettings(s);
+    EXPECT_EQ(valueOf(d, QStringLiteral("CONTROL.FrashR")), QStringLiteral("255"));
+    EXPECT_EQ(valueOf(d, QStringLiteral("CONTROL.FrashG")), QStringLiteral("15"));
+    EXPECT_EQ(valueOf(d, QStringLiteral("CONTROL.FrashB")), QStringLiteral("255"));
+}
+
+TEST(Settings, DescriptionOrder) {
+    const QStringList d = describeSettings(loadFrom({}));
+    ASSERT_GE(d.size(), 3);
+    EXPECT_EQ(d[0], QStringLiteral("Start.StartFile="));
+    EXPECT_EQ(d[1], QStringLiteral("Start.StartPlayTime=0"));
+    EXPECT_EQ(d[2], QStringLiteral("CONTROL.PlayTimeBack=1"));
+    const auto pos = [&](const char* k) { return d.indexOf(QString::fromLatin1(k)); };
+    EXPECT_LT(pos("CONTROL.LinkOpen5=1"), pos("CONTROL.FrashR=255"));
+    EXPECT_LT(pos("CONTROL.FrashB=255"), pos("JOYSTICK.LISTUP="));
+    EXPECT_EQ(d.last(), QStringLiteral("JOYSTICK.SKIP2="));
+}
+
+TEST(Settings, ExitWriteKeepsOtherSectionsAndRoundTrips) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Quillon.ini"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Start]\r\nStartFile=/v/a.mpg\r\n[CONTROL]\r\nSkipTime=7.5\r\nFrashR=10\r\n"
+                "[FILELOG]\r\n1=/v/a.mpg\r\n[JOYSTICK]\r\nGO1=J1B3\r\n");
+    }
+    Settings s = loadSettings(SettingsLineTable::load(path), {});
+    s.AutoMove = 0;
+    ASSERT_TRUE(writeControlAndJoystick(path, s));
+    EXPECT_EQ(ini::read(path, QStringLiteral("FILELOG"), QStringLiteral("1")), QStringLiteral("/v/a.mpg"));
+    EXPECT_EQ(ini::read(path, QStringLiteral("Start"), QStringLiteral("StartFile")), QStringLiteral("/v/a.mpg"));
+    const Settings back = loadSettings(SettingsLineTable::load(path), {});
+    EXPECT_EQ(back.SkipTime, 7.5);
+    EXPECT_EQ(back.FrashR, 255);
+    EXPECT_EQ(back.AutoMove, 0);
+    EXPECT_EQ(back.GO1, QStringLiteral("J1B3"));
+    EXPECT_EQ(describeSettings(back), describeSettings([&] { Settings t = s; t.FrashR = 255; return t; }()));
+}
+
+TEST(AppPaths, FoldersEndWithSlash) {
+    const AppPaths p = AppPaths::forAppDir(QStringLiteral("/opt/quillon"));
+    EXPECT_EQ(p.appDir, QStringLiteral("/opt/quillon/"));
+    EXPECT_EQ(p.settingsPath(), QStringLiteral("/opt/quillon/Quillon.ini"));
+    EXPECT_TRUE(p.tempDir.endsWith(u'/'));
+    EXPECT_EQ(AppPaths::archiveWorkFolder(QStringLiteral("/tmp")), QStringLiteral("/tmp/QuillonTemp/"));
+    EXPECT_EQ(AppPaths::archiveWorkFolder(QStringLiteral("/tmp/")), QStringLiteral("/tmp/QuillonTemp/"));
+}
