@@ -1,0 +1,126 @@
+#include "main/pictures/picture_view.h"
+
+#include "common/numbers.h"
+#include "main/core/item_state.h"
+#include "main/playback/engines.h"
+#include "main/playback/player_window.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QImageReader>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quillon {
+
+PictureView::PictureView(PlayerWindow& window, ItemState& state)
+    : window_(window), state_(state) {}
+
+void PictureView::close() {
+    working_ = QImage();
+    source_ = QImage();
+    loaded_ = QSize();
+    zoom_ = 0;
+    window_.Image3->clear();
+}
+
+void PictureView::prepare(const QString& path) {
+    window_.Timer1->stop();
+    window_.pictureFrameShape->show();
+    window_.Command6->setEnabled(false);
+    window_.Command7->setEnabled(false);
+    window_.Check1->setEnabled(false);
+    if (OlderMediaEngine* older = window_.MediaPlayer1) {
+        older->hide();
+        older->setEnabled(false);
+    }
+    window_.Picture1->show();
+    window_.Picture1->setEnabled(true);
+    window_.Picture1->raise();
+    window_.Image3->show();
+    window_.Image3->setEnabled(true);
+    state_.picturePath = path;
+}
+
+void PictureView::showStandardPicture(const QString& path, QSize displayAreaTwips,
+                                      int bmpResize) {
+    prepare(path);
+    state_.kind = ItemKind::Picture;
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    working_ = reader.read(); // null when unreadable: the view stays empty
+    const int tpp = window_.twipsPerPixel();
+    loaded_ = QSize(int(roundHalfEven(double(working_.width()) * tpp)),
+                    int(roundHalfEven(double(working_.height()) * tpp)));
+    window_.Picture1->resize(std::max(0, displayAreaTwips.width() / tpp),
+                             std::max(0, displayAreaTwips.height() / tpp));
+    showPicture(bmpResize);
+}
+
+void PictureView::showPicture(int bmpResize) {
+    source_ = working_;
+    window_.Image3->setPixmap(QPixmap::fromImage(working_));
+    window_.Image3->move(0, 0);
+    setViewSizeTwips(loaded_.width(), loaded_.height());
+    if (bmpResize == 1)
+        fitToWidth();
+    else if (bmpResize == 2)
+        fitToWindow();
+    if (OlderMediaEngine* older = window_.MediaPlayer1)
+        older->setFileName(QString());
+    if (NewerMediaEngine* newer = window_.WindowsMediaPlayer1)
+        newer->clearPlaylist();
+}
+
+void PictureView::setViewSizeTwips(double widthTw, double heightTw) {
+    const int tpp = window_.twipsPerPixel();
+    window_.Image3->resize(std::max(0, int(std::lround(widthTw / tpp))),
+                           std::max(0, int(std::lround(heightTw / tpp))));
+}
+
+QSize PictureView::viewSizeTwips() const {
+    const int tpp = window_.twipsPerPixel();
+    return window_.Image3->size() * tpp;
+}
+
+void PictureView::setZoom(float offset) {
+    float s = (offset + 100.0f) / 100.0f;
+    zoom_ = offset;
+    if (s > 37.0f) {
+        s = 37.0f;
+        zoom_ = 3600.0f;
+    }
+    // A zoom at or below -100 % would give no picture at all; keep the view at one pixel.
+    s = std::max(s, 0.0f);
+    setViewSizeTwips(std::max(double(s) * loaded_.width(), double(window_.twipsPerPixel())),
+                     std::max(double(s) * loaded_.height(), double(window_.twipsPerPixel())));
+}
+
+void PictureView::ownSize() {
+    zoom_ = 0;
+    setViewSizeTwips(loaded_.width(), loaded_.height());
+}
+
+void PictureView::fitToWidth() {
+    if (loaded_.width() <= 0)
+        return;
+    const float boxW = float(window_.Picture1->width() * window_.twipsPerPixel());
+    setZoom((boxW / float(loaded_.width()) - 1.0f) * 100.0f);
+}
+
+void PictureView::fitToWindow() {
+    if (loaded_.width() <= 0 || loaded_.height() <= 0)
+        return;
+    const int tpp = window_.twipsPerPixel();
+    const float boxW = float(window_.Picture1->width() * tpp);
+    const float boxH = float(window_.Picture1->height() * tpp);
+    setZoom((std::min(boxW / float(loaded_.width()), boxH / float(loaded_.height())) - 1.0f) *
+            100.0f);
+}
+
+} // namespace quillon
