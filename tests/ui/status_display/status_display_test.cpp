@@ -88,8 +88,9 @@ TEST(StatusDisplay, NothingWithoutFullScreenOrOnTheNewerEngine) {
     Rig r;
     r.full = false;
     r.display.showOnce();
-    EXPECT_FALSE(r.timer5.isActive());
     EXPECT_FALSE(r.display.overlayVisible());
+    r.display.tick(); // the first tick finds no full-screen view and stops
+    EXPECT_FALSE(r.timer5.isActive());
     r.full = true;
     r.older = false;
     r.display.showOnce();
