@@ -1,0 +1,86 @@
+#include "main/core/resume.h"
+
+#include <QUrl>
+
+#include <array>
+#include <cmath>
+
+namespace quillon {
+
+QString folderAndName(const QString& folder, const QString& name) {
+    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+}
+
+QString locationToStartFile(const QString& location) {
+    if (location.startsWith(QLatin1StringView("file:"), Qt::CaseInsensitive)) {
+        const QUrl url(location);
+        if (url.isLocalFile())
+            return url.toLocalFile();
+    }
+    // Stripping a scheme off an http address would store something that opens nowhere.
+    return location;
+}
+
+QString resumeStartFile(const ResumeItemFacts& f) {
+    if (f.webMode)
+        return folderAndName(f.currentFolder, f.currentName);
+    if (f.archiveFrameShown)
+        return f.archivePath + u'/' + f.archiveEntry;
+    switch (f.kind) {
+    case ItemKind::Media:
+        if (!f.olderFileName.isEmpty())
+            return f.olderFileName;
+        if (!f.newerUrl.isEmpty())
+            return f.newerUrl;
+        if (!f.playListSelectedText.isEmpty())
+            return f.playListSelectedPath;
+        return folderAndName(f.currentFolder, f.currentName);
+    case ItemKind::PluginPicture:
+    case ItemKind::Picture:
+        return f.picturePath;
+    case ItemKind::Flash:
+        return f.flashMovie;
+    case ItemKind::ScriptPage:
+        return f.scriptPagePath;
+    default:
+        return locationToStartFile(f.browserLocation);
+    }
+}
+
+std::optional<QString> resumePlayTime(const ResumePositionFacts& f, double storedS) {
+    const QString zero = QStringLiteral("0");
+    switch (f.kind) {
+    case ItemKind::Media: {
+        double p;
+        if (!f.olderHasFile && f.newerPlaylistCount == 0)
+            p = f.quickStartTime; // quick start: the resume item was never picked
+        else if (f.olderHasFile)
+            p = f.olderPosition;
+        else
+            p = f.newerPosition;
+        if (p + 5 == storedS)
+            return std::nullopt;
+        if (p > 0)
+            return QString::number(static_cast<qint64>(std::floor(p)));
+        return zero;
+    }
+    case ItemKind::Flash:
+        return f.flashFrame > 0 ? QString::number(f.flashFrame) : zero;
+    default:
+        return zero;
+    }
+}
+
+ArchiveStartFile splitArchiveStartFile(const QString& startFile) {
+    static const std::array<QLatin1StringView, 6> kMarks = {
+        QLatin1StringView(".zip/"), QLatin1StringView(".lzh/"), QLatin1StringView(".rar/"),
+        QLatin1StringView(".cab/"), QLatin1StringView(".gca/"), QLatin1StringView(".tar/")};
+    for (QLatin1StringView mark : kMarks) {
+        const qsizetype at = startFile.indexOf(mark, 0, Qt::CaseInsensitive);
+        if (at >= 0)
+            return {startFile.left(at + mark.size() - 1), startFile.mid(at + mark.size())};
+    }
+    return {startFile, {}};
+}
+
+} // namespace quillon

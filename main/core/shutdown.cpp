@@ -1,0 +1,228 @@
+#include "main/core/shutdown.h"
+
+#include "common/ini.h"
+#include "common/numbers.h"
+#include "common/textfile.h"
+#include "main/browser/history_menus.h"
+#include "main/core/app_paths.h"
+#include "main/core/item_state.h"
+#include "main/core/resume.h"
+#include "main/core/settings.h"
+#include "platform/key_state.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <filesystem>
+#include <optional>
+
+namespace quillon {
+namespace {
+
+// A step that fails has no effect and the next one runs; nothing is reported.
+template <typename F> void step(F&& f) {
+    try {
+        f();
+    } catch (...) {
+    }
+}
+
+template <typename T> std::optional<T> ask(const std::function<T()>& reader) {
+    if (!reader)
+        return std::nullopt;
+    try {
+        return reader();
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+template <typename T> T askOr(const std::function<T()>& reader, T fallback = T()) {
+    return ask(reader).value_or(fallback);
+}
+
+void act(const std::function<void()>& action) {
+    if (action)
+        step(action);
+}
+
+std::filesystem::path fsPath(const QString& path) {
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+// The file the settings path really names (a settings file kept elsewhere through a link is
+// replaced there, the link stays).
+QString resolvedTarget(const QString& path) {
+    const QFileInfo info(path);
+    return info.isSymLink() ? info.symLinkTarget() : path;
+}
+
+// Copies the settings file to the staging path; false when the writes must go straight to
+// the file instead.
+bool prepareStaging(const QString& target, const QString& staging) {
+    QFile::remove(staging);
+    if (QFileInfo::exists(staging))
+        return false;
+    if (!QFileInfo::exists(target))
+        return true; // the first write creates the staging copy, the rename creates the file
+    return QFile::copy(target, staging);
+}
+
+void commitStaging(const QString& staging, const QString& target) {
+    if (!QFileInfo::exists(staging))
+        return;
+    std::error_code ec;
+    std::filesystem::rename(fsPath(staging), fsPath(target), ec);
+    if (ec)
+        QFile::remove(staging);
+}
+
+} // namespace
+
+ExitSequence::ExitSequence(const Settings& settings, const AppPaths& paths, const ItemState& item,
+                           const KeyState& keys, const ini::Module& settingsFile,
+                           HistoryMenus* histories, ExitInputs inputs)
+    : settings_(settings), paths_(paths), item_(item), keys_(keys), settingsFile_(settingsFile),
+      histories_(histories), in_(std::move(inputs)) {}
+
+QString ExitSequence::stagingPath(const QString& settingsPath) {
+    return settingsPath + QStringLiteral(".saving");
+}
+
+void ExitSequence::run() {
+    bool shift = false;
+    step([&] { shift = keys_.shiftDown(); });
+
+    // 1. Status display.
+    act(in_.releaseStatusDisplay);
+
+    // 2. Search history, only when there is a search box to take it from.
+    step([&] {
+        if (const auto entries = ask(in_.searchEntries))
+            textfile::write(paths_.searchHistoryPath(),
+                            entries->join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    });
+
+    // 3. Web list: in plain web mode (not the link view).
+    step([&] {
+        if (askOr(in_.webMode, false) && !askOr(in_.linkViewButtonVisible, false) &&
+            !askOr(in_.linkViewFlag, false))
+            act(in_.saveWebList);
+    });
+
+    const QString target = resolvedTarget(settingsFile_.path());
+    const QString staging = stagingPath(target);
+    bool staged = false;
+    step([&] { staged = prepareStaging(target, staging); });
+    const ini::Module out(staged ? staging : target);
+    const QString start = QStringLiteral("Start");
+
+    // 4. Window tiling, Shift or not.
+    step([&] {
+        std::optional<int> flag = ask(in_.tilingFlag);
+        if (!flag && settings_.FormSize)
+            flag = *settings_.FormSize;
+        if (flag)
+            out.write(start, QStringLiteral("FormSize"), QString::number(*flag));
+    });
+
+    // 5. Resume item.
+    if (!shift) {
+        step([&] {
+            ResumeItemFacts f;
+            f.kind = item_.kind;
+            f.webMode = askOr(in_.webMode, false);
+            f.currentFolder = item_.currentFolder;
+            f.currentName = item_.currentName;
+            f.archiveFrameShown = askOr(in_.archiveFrameShown, false);
+            if (f.archiveFrameShown) {
+                f.archivePath = askOr(in_.archivePath);
+                f.archiveEntry = askOr(in_.archiveSelectedEntry);
+            }
+            f.olderFileName = askOr(in_.olderFileName);
+            f.newerUrl = askOr(in_.newerUrl);
+            f.playListSelectedText = askOr(in_.playListSelectedText);
+            f.playListSelectedPath = askOr(in_.playListSelectedPath);
+            f.picturePath = item_.picturePath;
+            f.flashMovie = askOr(in_.flashMovie);
+            f.scriptPagePath = item_.scriptPagePath;
+            f.browserLocation = askOr(in_.browserLocation);
+            out.write(start, QStringLiteral("StartFile"), resumeStartFile(f));
+        });
+    }
+
+    // 6. Resume position.
+    if (!shift && settings_.PlayTimeBack == 1) {
+        step([&] {
+            ResumePositionFacts f;
+            f.kind = item_.kind;
+            f.olderHasFile = !askOr(in_.olderFileName).isEmpty();
+            f.newerPlaylistCount = askOr(in_.newerPlaylistCount, 0);
+            f.olderPosition = askOr(in_.olderPosition, 0.0);
+            f.newerPosition = askOr(in_.newerPosition, 0.0);
+            f.quickStartTime = askOr(in_.quickStartTime, 0.0);
+            f.flashFrame = askOr(in_.flashFrame, 0);
+            const double stored =
+                toNumber(ini::read(target, start, QStringLiteral("StartPlayTime")));
+            if (const auto text = resumePlayTime(f, stored))
+                out.write(start, QStringLiteral("StartPlayTime"), *text);
+        });
+    }
+
+    // 7. Every option, the colours and the assignments.
+    step([&] { writeControlAndJoystick(out.path(), settings_); });
+
+    // 8. Unload the media.
+    act(in_.unloadMedia);
+
+    // 9. File and folder histories.
+    step([&] {
+        if (histories_)
+            histories_->saveHistories(out);
+    });
+
+    if (staged)
+        step([&] { commitStaging(staging, target); });
+
+    // 10. Archive work folder.
+    step([&] { removeArchiveWorkFolder(settings_.ArcTempDir); });
+
+    // 11. Work files.
+    step([&] { removeWorkFiles(paths_.appDir); });
+
+    // 12. The end.
+    act(in_.unloadWindows);
+    act(in_.endProcess);
+}
+
+bool removeArchiveWorkFolder(const QString& arcTempDir) {
+    if (!arcTempDir.startsWith(u'/'))
+        return false; // empty or relative: it would name a folder wherever we happen to be
+    const QString folder = QDir::cleanPath(AppPaths::archiveWorkFolder(arcTempDir));
+    if (QFileInfo(folder).fileName() != QLatin1StringView("QuillonTemp"))
+        return false;
+    std::error_code ec;
+    const std::filesystem::path p = fsPath(folder);
+    const auto status = std::filesystem::symlink_status(p, ec);
+    if (ec || !std::filesystem::is_directory(status))
+        return false;
+    std::filesystem::remove_all(p, ec);
+    return !ec;
+}
+
+void removeWorkFiles(const QString& appDir) {
+    if (appDir.isEmpty())
+        return;
+    const QString dir = appDir.endsWith(u'/') ? appDir : appDir + u'/';
+    for (const char* name : {"ALLDL.txt", "ramdl.tmp", "tmp.htm", "Mehwnd.tmp", "Temp.gif"})
+        QFile::remove(dir + QLatin1StringView(name));
+    for (int n = 1;; ++n) {
+        const QString page = dir + QStringLiteral("WebCashTemp(%1).htm").arg(n);
+        if (!QFileInfo::exists(page))
+            break;
+        QFile::remove(page);
+    }
+}
+
+} // namespace quillon
