@@ -12,7 +12,7 @@ namespace history {
 
 inline constexpr int kEntries = 10;
 
-QString emptyValue(); // "(なし)"
+QString emptyValue();                                // "(なし)"
 QString caption(int position, const QString& value); // position 1 … 10
 // Everything after the first "、", so values holding "、" themselves stay whole.
 QString valueOf(const QString& caption);

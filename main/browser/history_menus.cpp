@@ -23,8 +23,7 @@ void fill(std::array<QAction*, 10>& actions, const QStringList& captions) {
 } // namespace
 
 HistoryMenus::HistoryMenus()
-    : root_(std::make_unique<QMenu>(QStringLiteral("履歴"))),
-      files_(history::emptyCaptions()),
+    : root_(std::make_unique<QMenu>(QStringLiteral("履歴"))), files_(history::emptyCaptions()),
       folders_(history::emptyCaptions()) {
     FormMenu5 = root_.get();
     FormMenu5->setObjectName(QStringLiteral("FormMenu5"));

@@ -20,7 +20,7 @@ class Module;
 // addresses) opened from the file list and the ten most recent folders shown. The captions
 // are the only state; they are filled at start-up, changed by the two Add operations and
 // written back at exit. Needs a QApplication. The player window's context menu includes
-// FormMenu5 (App attaches it); HistoryMenus keeps ownership.
+// FormMenu5 (App attaches it); HistoryMenus keeps ownership. GUI thread only.
 class HistoryMenus {
 public:
     HistoryMenus();
@@ -28,8 +28,8 @@ public:
     HistoryMenus(const HistoryMenus&) = delete;
     HistoryMenus& operator=(const HistoryMenus&) = delete;
 
-    QMenu* FormMenu5 = nullptr;  // "履歴"
-    QMenu* FormMenu51 = nullptr; // "ファイル"
+    QMenu* FormMenu5 = nullptr;     // "履歴"
+    QMenu* FormMenu51 = nullptr;    // "ファイル"
     QAction* FormMenu510 = nullptr; // "表示→", no action
     std::array<QAction*, 10> FormMenu511{};
     QMenu* FormMenu52 = nullptr; // "フォルダ"

@@ -40,11 +40,11 @@ QString folderAndName(const QString& folder, const QString& name);
 
 struct ResumePositionFacts {
     ItemKind kind = ItemKind::None;
-    bool olderHasFile = false;      // the older engine has a file name
-    int newerPlaylistCount = 0;     // items in the newer engine's current playlist
-    double olderPosition = 0;       // seconds
-    double newerPosition = 0;       // seconds
-    double quickStartTime = 0;      // kept by the item opener under quick start
+    bool olderHasFile = false;  // the older engine has a file name
+    int newerPlaylistCount = 0; // items in the newer engine's current playlist
+    double olderPosition = 0;   // seconds
+    double newerPosition = 0;   // seconds
+    double quickStartTime = 0;  // kept by the item opener under quick start
     int flashFrame = 0;
 };
 

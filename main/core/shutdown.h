@@ -55,7 +55,7 @@ struct ExitInputs {
 // The player window's close request. Stores the resume item and position, writes every
 // setting, saves the search history, the web list and the histories, removes the work files
 // and the archive work folder, then ends the program. Every step carries on past a failure
-// and nothing is shown to the user.
+// and nothing is shown to the user. GUI thread only (the hooks touch windows).
 //
 // The settings writes go to a copy of the settings file that replaces it in one rename once
 // they are all made, so an exit killed half-way leaves the previous file whole.

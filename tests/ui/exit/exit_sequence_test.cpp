@@ -128,9 +128,9 @@ struct Rig {
     }
 };
 
-const QString kPrevious = QStringLiteral(
-    "[Start]\r\nFormSize=0\r\nStartFile=/old/prev.avi\r\nStartPlayTime=95\r\n"
-    "[CONTROL]\r\nSkipTime=96\r\n[SAVE1]\r\nFileName=keep.avi\r\nFileTime=12\r\n");
+const QString kPrevious =
+    QStringLiteral("[Start]\r\nFormSize=0\r\nStartFile=/old/prev.avi\r\nStartPlayTime=95\r\n"
+                   "[CONTROL]\r\nSkipTime=96\r\n[SAVE1]\r\nFileName=keep.avi\r\nFileTime=12\r\n");
 
 } // namespace
 
@@ -146,10 +146,11 @@ TEST(ExitSequence, StoresResumeWritesSettingsAndCleansUp) {
     r.histories.addToFolderHistory(QStringLiteral("/v"));
     const QString work = AppPaths::archiveWorkFolder(r.settings.ArcTempDir);
     ASSERT_TRUE(touch(work + QStringLiteral("sub/extracted.mpg")));
-    const QStringList workFiles = {QStringLiteral("ALLDL.txt"), QStringLiteral("ramdl.tmp"),
-                                   QStringLiteral("tmp.htm"), QStringLiteral("Mehwnd.tmp"),
-                                   QStringLiteral("Temp.gif"), QStringLiteral("WebCashTemp(1).htm"),
-                                   QStringLiteral("WebCashTemp(2).htm")};
+    const QStringList workFiles = {
+        QStringLiteral("ALLDL.txt"),         QStringLiteral("ramdl.tmp"),
+        QStringLiteral("tmp.htm"),           QStringLiteral("Mehwnd.tmp"),
+        QStringLiteral("Temp.gif"),          QStringLiteral("WebCashTemp(1).htm"),
+        QStringLiteral("WebCashTemp(2).htm")};
     for (const QString& f : workFiles)
         ASSERT_TRUE(touch(r.dir.file(f)));
     ASSERT_TRUE(touch(r.dir.file(QStringLiteral("WebList.lst"))));
@@ -157,17 +158,21 @@ TEST(ExitSequence, StoresResumeWritesSettingsAndCleansUp) {
     r.run();
 
     EXPECT_EQ(r.ini(QStringLiteral("Start"), QStringLiteral("FormSize")), QStringLiteral("1"));
-    EXPECT_EQ(r.ini(QStringLiteral("Start"), QStringLiteral("StartFile")), QStringLiteral("/v/a.avi"));
-    EXPECT_EQ(r.ini(QStringLiteral("Start"), QStringLiteral("StartPlayTime")), QStringLiteral("130"));
+    EXPECT_EQ(r.ini(QStringLiteral("Start"), QStringLiteral("StartFile")),
+              QStringLiteral("/v/a.avi"));
+    EXPECT_EQ(r.ini(QStringLiteral("Start"), QStringLiteral("StartPlayTime")),
+              QStringLiteral("130"));
     EXPECT_EQ(r.ini(QStringLiteral("CONTROL"), QStringLiteral("SkipTime")), QStringLiteral("50"));
     EXPECT_EQ(r.ini(QStringLiteral("CONTROL"), QStringLiteral("FrashR")), QStringLiteral("255"));
-    EXPECT_EQ(r.ini(QStringLiteral("CONTROL"), QStringLiteral("PlayEndTime")), QStringLiteral("60"));
+    EXPECT_EQ(r.ini(QStringLiteral("CONTROL"), QStringLiteral("PlayEndTime")),
+              QStringLiteral("60"));
     EXPECT_EQ(r.ini(QStringLiteral("JOYSTICK"), QStringLiteral("GO1")), QStringLiteral("J1B3"));
     EXPECT_EQ(r.ini(QStringLiteral("FILELOG"), QStringLiteral("1")), QStringLiteral("/v/a.avi"));
     EXPECT_EQ(r.ini(QStringLiteral("DIRLOG"), QStringLiteral("1")), QStringLiteral("/v"));
     EXPECT_EQ(r.ini(QStringLiteral("FILELOG"), QStringLiteral("2")), QString());
     // Sections the exit does not own stay as they were.
-    EXPECT_EQ(r.ini(QStringLiteral("SAVE1"), QStringLiteral("FileName")), QStringLiteral("keep.avi"));
+    EXPECT_EQ(r.ini(QStringLiteral("SAVE1"), QStringLiteral("FileName")),
+              QStringLiteral("keep.avi"));
     EXPECT_FALSE(QFileInfo::exists(ExitSequence::stagingPath(r.paths.settingsPath())));
 
     EXPECT_EQ(bytesOf(r.dir.file(QStringLiteral("search.ini"))), QByteArray("*.avi\r\n*.mpg\r\n"));
@@ -193,8 +198,10 @@ TEST(ExitSequence, ShiftKeepsResumeStateAndWritesTheRest) {
 
     r.run();
 
-    EXPECT_EQ(r.ini(QStringLiteral("Start"), QStringLiteral("StartFile")), QStringLiteral("/old/prev.avi"));
-    EXPECT_EQ(r.ini(QStringLiteral("Start"), QStringLiteral("StartPlayTime")), QStringLiteral("95"));
+    EXPECT_EQ(r.ini(QStringLiteral("Start"), QStringLiteral("StartFile")),
+              QStringLiteral("/old/prev.avi"));
+    EXPECT_EQ(r.ini(QStringLiteral("Start"), QStringLiteral("StartPlayTime")),
+              QStringLiteral("95"));
     EXPECT_EQ(r.ini(QStringLiteral("Start"), QStringLiteral("FormSize")), QStringLiteral("1"));
     EXPECT_EQ(r.ini(QStringLiteral("CONTROL"), QStringLiteral("SkipTime")), QStringLiteral("42"));
     EXPECT_EQ(r.ini(QStringLiteral("FILELOG"), QStringLiteral("1")), QStringLiteral("/v/new.avi"));
@@ -205,8 +212,8 @@ TEST(ExitSequence, ResumePositionIsReadBeforeTheMediaIsUnloaded) {
     struct Case {
         const char* what;
         double stored;
-        bool loaded;      // the resume item was picked (or never, under quick start)
-        double position;  // engine position, or the quick-start time when not loaded
+        bool loaded;     // the resume item was picked (or never, under quick start)
+        double position; // engine position, or the quick-start time when not loaded
         qint16 playTimeBack;
         QString expected;
     };
@@ -218,8 +225,8 @@ TEST(ExitSequence, ResumePositionIsReadBeforeTheMediaIsUnloaded) {
     };
     for (const Case& c : cases) {
         Rig r;
-        r.writeSettings(QStringLiteral("[Start]\r\nStartFile=/v/a.avi\r\nStartPlayTime=%1\r\n")
-                            .arg(c.stored));
+        r.writeSettings(
+            QStringLiteral("[Start]\r\nStartFile=/v/a.avi\r\nStartPlayTime=%1\r\n").arg(c.stored));
         r.settings.PlayTimeBack = c.playTimeBack;
         r.item.kind = ItemKind::Media;
         if (c.loaded)
@@ -239,8 +246,10 @@ TEST(ExitSequence, NewerEngineItemAndItsPosition) {
     r.player.newerCount = 1;
     r.player.newerPos = 12.5;
     r.run();
-    EXPECT_EQ(r.ini(QStringLiteral("Start"), QStringLiteral("StartFile")), QStringLiteral("/v/b.wmv"));
-    EXPECT_EQ(r.ini(QStringLiteral("Start"), QStringLiteral("StartPlayTime")), QStringLiteral("12"));
+    EXPECT_EQ(r.ini(QStringLiteral("Start"), QStringLiteral("StartFile")),
+              QStringLiteral("/v/b.wmv"));
+    EXPECT_EQ(r.ini(QStringLiteral("Start"), QStringLiteral("StartPlayTime")),
+              QStringLiteral("12"));
 }
 
 TEST(ExitSequence, FlashStoresMovieAndFrame) {
@@ -251,7 +260,8 @@ TEST(ExitSequence, FlashStoresMovieAndFrame) {
         r.player.movie = QStringLiteral("/f/movie.swf");
         r.player.frame = frame;
         r.run();
-        EXPECT_EQ(r.ini(QStringLiteral("Start"), QStringLiteral("StartFile")), QStringLiteral("/f/movie.swf"));
+        EXPECT_EQ(r.ini(QStringLiteral("Start"), QStringLiteral("StartFile")),
+                  QStringLiteral("/f/movie.swf"));
         EXPECT_EQ(r.ini(QStringLiteral("Start"), QStringLiteral("StartPlayTime")),
                   QString::fromLatin1(expected));
     }
@@ -360,7 +370,8 @@ TEST(ExitSequence, AFailingStepDoesNotStopTheOthers) {
     r.item.currentName = QStringLiteral("c.avi");
     r.run(std::move(in));
     EXPECT_EQ(r.ini(QStringLiteral("CONTROL"), QStringLiteral("SkipTime")), QStringLiteral("33"));
-    EXPECT_EQ(r.ini(QStringLiteral("Start"), QStringLiteral("StartFile")), QStringLiteral("/v/c.avi"));
+    EXPECT_EQ(r.ini(QStringLiteral("Start"), QStringLiteral("StartFile")),
+              QStringLiteral("/v/c.avi"));
     EXPECT_FALSE(QFileInfo::exists(r.dir.file(QStringLiteral("ramdl.tmp"))));
     EXPECT_TRUE(ended);
 }
@@ -376,6 +387,19 @@ TEST(ExitSequence, NothingWiredStillWritesTheSettingsFile) {
     EXPECT_EQ(bytesOf(r.dir.file(QStringLiteral("search.ini"))), QByteArray("keep\r\n"));
 }
 
+TEST(ExitSequence, ASettingsFileKeptElsewhereThroughALinkIsUpdatedThere) {
+    Rig r;
+    test::TempAppDir elsewhere(false);
+    const QString real = elsewhere.file(QStringLiteral("Quillon.ini"));
+    ASSERT_TRUE(textfile::write(real, kPrevious));
+    ASSERT_TRUE(QFile::link(real, r.paths.settingsPath()));
+    r.settings.SkipTime = 44;
+    r.run();
+    EXPECT_TRUE(QFileInfo(r.paths.settingsPath()).isSymLink());
+    EXPECT_EQ(ini::read(real, QStringLiteral("CONTROL"), QStringLiteral("SkipTime")),
+              QStringLiteral("44"));
+}
+
 TEST(ArchiveWorkFolder, ABadSettingNeverDeletesAUserFolder) {
     test::TempAppDir home(false);
     const QString docs = home.path() + QStringLiteral("Documents/");
@@ -388,7 +412,7 @@ TEST(ArchiveWorkFolder, ABadSettingNeverDeletesAUserFolder) {
     const QString fileParent = home.path() + QStringLiteral("file/");
     ASSERT_TRUE(touch(fileParent + QStringLiteral("QuillonTemp")));
 
-    const QStringList bad = {QString(), QStringLiteral("Documents"), docs, linkParent,
+    const QStringList bad = {QString(),  QStringLiteral("Documents"),   docs, linkParent,
                              fileParent, QStringLiteral("relative/dir")};
     for (const QString& arc : bad)
         EXPECT_FALSE(removeArchiveWorkFolder(arc)) << arc.toStdString();

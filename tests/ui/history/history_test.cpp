@@ -43,8 +43,9 @@ TEST(HistoryCaptions, AddKeepsNewestFirstAndSuppressesOnlyARepeat) {
     EXPECT_EQ(c[1], QStringLiteral("2、(なし)"));
 
     c = addAll({a, b, a});
-    EXPECT_EQ(c.mid(0, 4), (QStringList{QStringLiteral("1、/v/a.avi"), QStringLiteral("2、/v/b.avi"),
-                                         QStringLiteral("3、/v/a.avi"), QStringLiteral("4、(なし)")}));
+    EXPECT_EQ(c.mid(0, 4),
+              (QStringList{QStringLiteral("1、/v/a.avi"), QStringLiteral("2、/v/b.avi"),
+                           QStringLiteral("3、/v/a.avi"), QStringLiteral("4、(なし)")}));
 
     // Letter case makes a different value.
     c = addAll({QStringLiteral("/v/A.avi"), QStringLiteral("/v/a.avi")});
@@ -78,9 +79,9 @@ TEST(HistoryCaptions, AValueWithTheMarkStaysWhole) {
 
 TEST(HistoryCaptions, LoadFilesTakesOnlyKeysWithValues) {
     const SettingsLineTable t({QStringLiteral("[FILELOG]"), QStringLiteral("1=/v/a.avi"),
-                               QStringLiteral("3=http://example.com/x.html"),
-                               QStringLiteral("2="), QStringLiteral("10=/v/j.avi"),
-                               QStringLiteral("[DIRLOG]"), QStringLiteral("2=/not/files")});
+                               QStringLiteral("3=http://example.com/x.html"), QStringLiteral("2="),
+                               QStringLiteral("10=/v/j.avi"), QStringLiteral("[DIRLOG]"),
+                               QStringLiteral("2=/not/files")});
     const QStringList c = history::loadFiles(history::emptyCaptions(), t);
     EXPECT_EQ(c[0], QStringLiteral("1、/v/a.avi"));
     EXPECT_EQ(c[1], QStringLiteral("2、(なし)"));
@@ -165,7 +166,8 @@ TEST(HistoryMenus, SaveWritesFilledEntriesAndLoadBringsThemBack) {
     test::TempAppDir dir(false);
     const QString path = dir.file(QStringLiteral("Quillon.ini"));
     const ini::Module settings(path);
-    ASSERT_TRUE(settings.write(QStringLiteral("FILELOG"), QStringLiteral("5"), QStringLiteral("/older")));
+    ASSERT_TRUE(
+        settings.write(QStringLiteral("FILELOG"), QStringLiteral("5"), QStringLiteral("/older")));
 
     HistoryMenus h;
     h.addToFileHistory(QStringLiteral("/v/b.avi"));
@@ -173,10 +175,13 @@ TEST(HistoryMenus, SaveWritesFilledEntriesAndLoadBringsThemBack) {
     h.addToFolderHistory(QStringLiteral("/v"));
     ASSERT_TRUE(h.saveHistories(settings));
 
-    EXPECT_EQ(settings.read(QStringLiteral("FILELOG"), QStringLiteral("1")), QStringLiteral("/v/a、b.avi"));
-    EXPECT_EQ(settings.read(QStringLiteral("FILELOG"), QStringLiteral("2")), QStringLiteral("/v/b.avi"));
+    EXPECT_EQ(settings.read(QStringLiteral("FILELOG"), QStringLiteral("1")),
+              QStringLiteral("/v/a、b.avi"));
+    EXPECT_EQ(settings.read(QStringLiteral("FILELOG"), QStringLiteral("2")),
+              QStringLiteral("/v/b.avi"));
     EXPECT_EQ(settings.read(QStringLiteral("FILELOG"), QStringLiteral("3")), QString());
-    EXPECT_EQ(settings.read(QStringLiteral("FILELOG"), QStringLiteral("5")), QStringLiteral("/older"));
+    EXPECT_EQ(settings.read(QStringLiteral("FILELOG"), QStringLiteral("5")),
+              QStringLiteral("/older"));
     EXPECT_EQ(settings.read(QStringLiteral("DIRLOG"), QStringLiteral("1")), QStringLiteral("/v"));
 
     HistoryMenus next;

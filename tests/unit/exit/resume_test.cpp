@@ -145,8 +145,10 @@ TEST(ArchiveStartFile, SplitsWhereStartUpExpects) {
     const std::vector<Case> cases = {
         {QStringLiteral("/m/x.zip/a/b.mpg"), QStringLiteral("/m/x.zip"), QStringLiteral("a/b.mpg")},
         {QStringLiteral("/m/X.LZH/b.avi"), QStringLiteral("/m/X.LZH"), QStringLiteral("b.avi")},
-        {QStringLiteral("/m/x.tar/in.zip/c"), QStringLiteral("/m/x.tar/in.zip"), QStringLiteral("c")},
-        {QStringLiteral("/m/a.zipper/b.zip/c"), QStringLiteral("/m/a.zipper/b.zip"), QStringLiteral("c")},
+        {QStringLiteral("/m/x.tar/in.zip/c"), QStringLiteral("/m/x.tar/in.zip"),
+         QStringLiteral("c")},
+        {QStringLiteral("/m/a.zipper/b.zip/c"), QStringLiteral("/m/a.zipper/b.zip"),
+         QStringLiteral("c")},
         {QStringLiteral("/m/x.zip"), QStringLiteral("/m/x.zip"), QString()},
         {QStringLiteral("/v/a.avi"), QStringLiteral("/v/a.avi"), QString()},
     };
