@@ -52,6 +52,13 @@ struct Page {
     }
 };
 
+// Lets the capture timer run until the field shows text (or two seconds have passed).
+bool waitForText(QLineEdit* f, const QString& text) {
+    for (int waited = 0; waited < 2000 && f->text() != text; waited += 10)
+        QTest::qWait(10);
+    return f->text() == text;
+}
+
 QColor baseOf(QLineEdit* f) {
     return f->palette().color(QPalette::Base);
 }
@@ -69,16 +76,14 @@ TEST(KeyCaptureFields, FocusHighlightsAndCapturesThePad) {
     EXPECT_EQ(p.Timer1.interval(), 30);
 
     p.joy.devices[0].position = {65535, 32767, 0};
-    QTest::qWait(120);
-    EXPECT_EQ(p.Text14[6]->text(), QStringLiteral("パッド1: →"));
+    EXPECT_TRUE(waitForText(p.Text14[6], QStringLiteral("パッド1: →")));
 
     p.focus(p.Text14[7]);
     EXPECT_EQ(baseOf(p.Text14[6]), normal);
     EXPECT_EQ(baseOf(p.Text14[7]), QColor(255, 255, 128));
     p.joy.devices[0].position = {32767, 32767, 0b0001};
-    QTest::qWait(120);
+    EXPECT_TRUE(waitForText(p.Text14[7], QStringLiteral("パッド1: 1ボタン")));
     EXPECT_EQ(p.Text14[6]->text(), QStringLiteral("パッド1: →"));
-    EXPECT_EQ(p.Text14[7]->text(), QStringLiteral("パッド1: 1ボタン"));
 
     p.focus(&p.other);
     EXPECT_EQ(baseOf(p.Text14[7]), normal);
@@ -99,13 +104,12 @@ TEST(KeyCaptureFields, TypingChangesNothingAndDeleteEmpties) {
     EXPECT_EQ(volup->text(), QStringLiteral("パッド2: 3ボタン"));
 
     p.keys.down.insert(Qt::Key_Delete); // held as the key-state tracker sees it
-    QTest::qWait(90);
-    EXPECT_TRUE(volup->text().isEmpty());
+    EXPECT_TRUE(waitForText(volup, QString()));
     p.keys.down.clear();
 
     p.focus(p.Text14[int(KeyAction::SKIP2)]);
     p.joy.devices[0].position = {32767, 0, 0};
-    QTest::qWait(90);
+    EXPECT_TRUE(waitForText(p.Text14[int(KeyAction::SKIP2)], QStringLiteral("パッド1: ↑")));
     p.binding->storeAssignments(s);
     EXPECT_TRUE(s.VOLUP.isEmpty());
     EXPECT_EQ(s.SKIP2, QStringLiteral("パッド1: ↑"));
