@@ -1,0 +1,34 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace quillon::listing {
+
+struct FileEntry {
+    QString name;
+    qint64 size = 0;
+};
+
+// The files of a folder (not its subfolders; a link counts as what it points to), in the
+// order the file system returns them. everyThirty runs after every 30 directory entries
+// visited, so a caller can let pending events run. An unreadable folder gives no files.
+std::vector<FileEntry> readFiles(const QString& folder, const std::function<void()>& everyThirty = {});
+
+// A byte count as the window writes it: digits grouped by commas in threes, or the plain
+// number where the two-digit grouped form would begin with "0" (0 -> "0", 5 -> "5").
+QString byteCountText(double bytes);
+
+// "総容量[" T "バイト] / ファイル数[" N "個]".
+QString totalsText(double totalBytes, int fileCount);
+
+// The folder followed by "/" unless it already ends with one.
+QString pathPrefix(const QString& folder);
+
+// The folder label: the text after the folder's last "/", or the whole path when that is
+// empty (the root).
+QString folderLabel(const QString& folder);
+
+} // namespace quillon::listing

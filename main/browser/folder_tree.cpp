@@ -1,0 +1,73 @@
+#include "main/browser/folder_tree.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+
+namespace quillon {
+
+FolderTree::FolderTree(QWidget* parent) : QTreeView(parent), m_model(new QFileSystemModel(this)) {
+    m_model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+    m_model->setReadOnly(true);
+    m_model->setRootPath(QStringLiteral("/"));
+    setModel(m_model);
+    for (int c = 1; c < m_model->columnCount(); ++c)
+        hideColumn(c);
+    header()->hide();
+    setRootIndex(m_model->index(m_root));
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(this, &QTreeView::clicked, this, [this](const QModelIndex& index) {
+        if (isEnabled() && index.isValid())
+            setPath(m_model->filePath(index));
+    });
+}
+
+QString FolderTree::normalised(const QString& folder) {
+    if (folder.isEmpty())
+        return {};
+    return QDir::cleanPath(folder);
+}
+
+bool FolderTree::setPath(const QString& folder) {
+    const QString p = normalised(folder);
+    if (p.isEmpty() || !p.startsWith(QLatin1Char('/')) || !QFileInfo(p).isDir())
+        return false;
+    if (p == m_path)
+        return true;
+    m_path = p;
+    if (!(m_path == m_root || m_path.startsWith(m_root == QLatin1String("/") ? m_root : m_root + '/')))
+        setDriveRoot(QStringLiteral("/"));
+    showCurrent();
+    emit pathChanged(m_path);
+    return true;
+}
+
+void FolderTree::setDriveRoot(const QString& root) {
+    const QString r = normalised(root);
+    if (r.isEmpty() || !QFileInfo(r).isDir())
+        return;
+    m_root = r;
+    setRootIndex(m_model->index(m_root));
+    showCurrent();
+}
+
+void FolderTree::showCurrent() {
+    if (m_path.isEmpty())
+        return;
+    const QModelIndex index = m_model->index(m_path);
+    if (!index.isValid())
+        return;
+    for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
+        expand(up);
+    expand(index);
+    setCurrentIndex(index);
+    scrollTo(index);
+}
+
+QString FolderTree::folderAt(const QPoint& viewportPos) const {
+    const QModelIndex index = indexAt(viewportPos);
+    return index.isValid() ? m_model->filePath(index) : QString();
+}
+
+} // namespace quillon

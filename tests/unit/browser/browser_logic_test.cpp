@@ -1,0 +1,136 @@
+#include "main/browser/drives.h"
+#include "main/browser/folder_listing.h"
+#include "main/browser/search.h"
+#include "tests/support/gtest_qt.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace quillon;
+
+TEST(SearchCategories, BuiltInListIsTheTwelveCategoriesInOrder) {
+    const QStringList all = search::builtInPatterns();
+    ASSERT_EQ(all.size(), 12);
+    EXPECT_EQ(all.first(), QStringLiteral("*.*(すべてのファイル)"));
+    EXPECT_EQ(all.last(), QStringLiteral("*.wma"));
+    for (const QString& text : all)
+        EXPECT_TRUE(search::categoryPatterns(text).has_value()) << text.toStdString();
+    EXPECT_EQ(*search::categoryPatterns(QStringLiteral("*.rm/ram/ra/rpm")),
+              (QStringList{"*.rm", "*.ram", "*.ra", "*.rpm"}));
+}
+
+TEST(SearchFilter, CategoriesAgainstFreeText) {
+    struct Case {
+        const char* text;
+        const char* folderLower;
+        const char* name;
+        bool found;
+    };
+    const Case cases[] = {
+        {"*.avi", "/m", "Clip.AVI", true},         // names are lower-cased first
+        {"*.avi", "/m", "old.avi.bak", false},     // a category pattern must match the end
+        {"*.AVI", "/m", "old.avi.bak", true},      // capitals: no category, free text
+        {"*.AVI", "/m", "Clip.avi", true},
+        {"*.AVI", "/m", "clip.mpg", false},
+        {"zoo", "/home/zookeeper", "a.txt", true}, // the folder is part of the searched text
+        {"ZOO", "/home/x", "Zoology.txt", true},
+        {"zoo", "/home/x", "a.txt", false},
+        {"*.*(すべてのファイル)", "/m", "readme", false}, // needs a dot somewhere
+        {"*.*(すべてのファイル)", "/m.d", "readme", true},
+        {"*.*(動画ファイル)", "/m", "a.MPEG", true},
+        {"*.*(動画ファイル)", "/m", "a.jpg", false},
+        {"*.*(画像ファイル)", "/m", "icon.cur", true},
+        {"*.mpg/mpeg", "/m", "a.mpeg", true},
+        {"*.mpg/mpeg", "/m", "a.mpe", false},
+        {"x", "/m", "y", false},
+        // The folder and the name meet without a separator.
+        {"mxa", "/m", "xa.txt", true},
+    };
+    for (const Case& c : cases) {
+        const search::Filter filter(QString::fromUtf8(c.text));
+        EXPECT_EQ(filter.matches(QString::fromUtf8(c.folderLower), QString::fromUtf8(c.name)), c.found)
+            << c.text << " / " << c.folderLower << " + " << c.name;
+    }
+}
+
+TEST(FolderTotals, ByteCountAndTotalsText) {
+    const std::pair<double, const char*> cases[] = {
+        {0, "0"}, {5, "5"}, {99, "99"}, {999, "999"}, {1000, "1,000"}, {1234567, "1,234,567"},
+        {5e9, "5,000,000,000"}};
+    for (const auto& [bytes, text] : cases)
+        EXPECT_EQ(listing::byteCountText(bytes), QString::fromUtf8(text)) << text;
+    EXPECT_EQ(listing::totalsText(0, 0), QStringLiteral("総容量[0バイト] / ファイル数[0個]"));
+    EXPECT_EQ(listing::totalsText(12345, 3), QStringLiteral("総容量[12,345バイト] / ファイル数[3個]"));
+}
+
+TEST(FolderPaths, PrefixAndLabel) {
+    EXPECT_EQ(listing::pathPrefix("/"), QStringLiteral("/"));
+    EXPECT_EQ(listing::pathPrefix("/media/usb"), QStringLiteral("/media/usb/"));
+    EXPECT_EQ(listing::pathPrefix("/media/usb/"), QStringLiteral("/media/usb/"));
+    EXPECT_EQ(listing::folderLabel("/"), QStringLiteral("/"));
+    EXPECT_EQ(listing::folderLabel("/home/user/動画"), QStringLiteral("動画"));
+}
+
+TEST(FolderRead, FilesOnlyWithSizesAndLinksFollowed) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString root = dir.path();
+    QFile f(root + "/five.bin");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("12345");
+    f.close();
+    QDir(root).mkdir("sub");
+    QFile::link(root + "/sub", root + "/link-to-sub");
+    QFile::link(root + "/five.bin", root + "/link-to-five");
+    int calls = 0;
+    auto files = listing::readFiles(root, [&] { ++calls; });
+    std::sort(files.begin(), files.end(), [](auto& a, auto& b) { return a.name < b.name; });
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[0].name, QStringLiteral("five.bin"));
+    EXPECT_EQ(files[0].size, 5);
+    EXPECT_EQ(files[1].name, QStringLiteral("link-to-five"));
+    EXPECT_EQ(files[1].size, 5);
+    EXPECT_EQ(calls, 0); // fewer than 30 entries
+    EXPECT_TRUE(listing::readFiles(root + "/missing").empty());
+}
+
+TEST(FolderRead, EventsEveryThirtyEntries) {
+    QTemporaryDir dir;
+    for (int i = 0; i < 61; ++i) {
+        QFile f(dir.path() + QString("/f%1").arg(i));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    int calls = 0;
+    // 61 files plus "." and ".." are 63 entries visited.
+    EXPECT_EQ(listing::readFiles(dir.path(), [&] { ++calls; }).size(), 61u);
+    EXPECT_EQ(calls, 2);
+}
+
+TEST(Drives, MountPointsOfRealFileSystems) {
+    const QString mounts =
+        "/dev/sda1 / ext4 rw 0 0\n"
+        "proc /proc proc rw 0 0\n"
+        "sysfs /sys sysfs rw 0 0\n"
+        "cgroup2 /sys/fs/cgroup cgroup2 rw 0 0\n"
+        "tmpfs /run tmpfs rw 0 0\n"
+        "tmpfs /tmp tmpfs rw 0 0\n"
+        "tmpfs /run/media/me/STICK tmpfs rw 0 0\n"
+        "/dev/sdb1 /media/My\\040Disk vfat rw 0 0\n"
+        "/dev/sda2 /home ext4 rw 0 0\n"
+        "/dev/sda2 /home ext4 rw 0 0\n";
+    EXPECT_EQ(drives::parseMounts(mounts),
+              (QStringList{"/", "/home", "/media/My Disk", "/run/media/me/STICK", "/tmp"}));
+    EXPECT_EQ(drives::parseMounts(""), QStringList{"/"});
+}
+
+TEST(Drives, DriveOfAPathIsTheLongestMountAbove) {
+    const QStringList drives{"/", "/home", "/home/me/nas", "/media/a"};
+    EXPECT_EQ(drives::driveOf("/home/me/x", drives), QStringLiteral("/home"));
+    EXPECT_EQ(drives::driveOf("/home/me/nas/films", drives), QStringLiteral("/home/me/nas"));
+    EXPECT_EQ(drives::driveOf("/homework", drives), QStringLiteral("/"));
+    EXPECT_EQ(drives::driveOf("/media/a", drives), QStringLiteral("/media/a"));
+    EXPECT_EQ(drives::driveOf("/etc", drives), QStringLiteral("/"));
+}
