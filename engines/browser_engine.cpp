@@ -1,0 +1,137 @@
+#include "engines/browser_engine.h"
+
+#include "main/playback/engines.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <unistd.h>
+
+#ifdef QUILLON_HAVE_WEBENGINE
+#include <QWebEngineHistory>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+#else
+#include <QTextBrowser>
+#endif
+
+namespace quillon {
+
+void prepareBrowserEnvironment() {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    // Nothing is fetched unless a page asks for it: no updates, reports or safe-browsing calls.
+    const char* const wanted[] = {"--disable-background-networking", "--disable-component-update",
+                                  "--disable-sync", "--no-pings", "--disable-breakpad",
+                                  "--disable-domain-reliability", "--no-first-run"};
+    for (const char* f : wanted) {
+        if (!flags.contains(f))
+            flags += QByteArray(flags.isEmpty() ? "" : " ") + f;
+    }
+    // Chromium will not start its sandbox as root; only then it is switched off.
+    if (geteuid() == 0 && !flags.contains("--no-sandbox"))
+        flags += " --no-sandbox";
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+}
+
+} // namespace quillon
+
+namespace quillon::engines {
+
+QUrl browserUrlFor(const QString& address) {
+    const QString a = address.trimmed();
+    if (a.isEmpty())
+        return QUrl(QStringLiteral("about:blank"));
+    const QUrl asUrl(a);
+    if (asUrl.isValid() && asUrl.scheme().size() > 1)
+        return asUrl;
+    return QUrl::fromLocalFile(QFileInfo(QDir::current(), a).absoluteFilePath());
+}
+
+namespace {
+
+#ifdef QUILLON_HAVE_WEBENGINE
+
+class WebEngineBrowser : public BrowserEngine {
+public:
+    explicit WebEngineBrowser(QWidget* parent) : BrowserEngine(parent), view_(new QWebEngineView(this)) {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(view_);
+        QWebEngineSettings* s = view_->settings();
+        // Local pages (the script pages, tmp.htm) load their media from beside them.
+        s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+        s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+        connect(view_->page(), &QWebEnginePage::linkHovered, this,
+                &BrowserEngine::statusTextChanged);
+        connect(view_, &QWebEngineView::titleChanged, this, &BrowserEngine::titleChanged);
+        connect(view_, &QWebEngineView::loadFinished, this, &BrowserEngine::documentComplete);
+    }
+    void navigate(const QString& address) override { view_->setUrl(browserUrlFor(address)); }
+    void goBack() override { view_->back(); }
+    void goForward() override { view_->forward(); }
+    QString locationUrl() const override { return view_->url().toString(); }
+    QString title() const override { return view_->title(); }
+
+private:
+    QWebEngineView* view_;
+};
+
+#else
+
+class TextBrowser : public BrowserEngine {
+public:
+    explicit TextBrowser(QWidget* parent) : BrowserEngine(parent), view_(new QTextBrowser(this)) {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(view_);
+        view_->setOpenLinks(true);
+        view_->setOpenExternalLinks(false);
+        connect(view_, &QTextBrowser::highlighted, this,
+                [this](const QUrl& u) { emit statusTextChanged(u.toString()); });
+        connect(view_, &QTextBrowser::sourceChanged, this, [this](const QUrl&) {
+            emit titleChanged(title());
+            emit documentComplete(!view_->document()->isEmpty());
+        });
+    }
+    void navigate(const QString& address) override {
+        const QUrl url = browserUrlFor(address);
+        if (url.isLocalFile() || url.scheme() == QLatin1String("about")) {
+            view_->setSource(url.scheme() == QLatin1String("about") ? QUrl() : url);
+            if (url.scheme() == QLatin1String("about")) {
+                view_->clear();
+                emit documentComplete(true);
+            }
+        } else {
+            // No web engine in this build: remote pages are not fetched.
+            view_->setHtml(QStringLiteral("<p>%1</p>").arg(url.toString().toHtmlEscaped()));
+            emit documentComplete(false);
+        }
+    }
+    void goBack() override { view_->backward(); }
+    void goForward() override { view_->forward(); }
+    QString locationUrl() const override { return view_->source().toString(); }
+    QString title() const override { return view_->documentTitle(); }
+
+private:
+    QTextBrowser* view_;
+};
+
+#endif
+
+} // namespace
+
+BrowserEngine* makeBrowser(QWidget* parent) {
+#ifdef QUILLON_HAVE_WEBENGINE
+    return new WebEngineBrowser(parent);
+#else
+    return new TextBrowser(parent);
+#endif
+}
+
+} // namespace quillon::engines

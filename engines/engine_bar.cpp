@@ -1,0 +1,52 @@
+#include "engines/engine_bar.h"
+
+#include "engines/mpv_media.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSlider>
+#include <QStyle>
+#include <QToolButton>
+
+namespace quillon::engines {
+
+EngineBar::EngineBar(QWidget* parent)
+    : QWidget(parent), playPause_(new QToolButton(this)), stop_(new QToolButton(this)),
+      slider_(new QSlider(Qt::Horizontal, this)), time_(new QLabel(this)) {
+    setFixedHeight(kHeight);
+    setAutoFillBackground(true);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(2, 1, 4, 1);
+    row->setSpacing(4);
+    playPause_->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    stop_->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
+    playPause_->setAutoRaise(true);
+    stop_->setAutoRaise(true);
+    slider_->setRange(0, 1000);
+    time_->setText(QStringLiteral("00:00 / 00:00"));
+    row->addWidget(playPause_);
+    row->addWidget(stop_);
+    row->addWidget(slider_, 1);
+    row->addWidget(time_);
+    connect(playPause_, &QToolButton::clicked, this, &EngineBar::playPauseClicked);
+    connect(stop_, &QToolButton::clicked, this, &EngineBar::stopClicked);
+    connect(slider_, &QSlider::sliderPressed, this, [this] { dragging_ = true; });
+    connect(slider_, &QSlider::sliderReleased, this, [this] {
+        dragging_ = false;
+        if (duration_ > 0)
+            emit seekRequested(duration_ * slider_->value() / 1000.0);
+    });
+}
+
+void EngineBar::setTimes(double position, double duration, bool playing) {
+    duration_ = duration;
+    playPause_->setIcon(
+        style()->standardIcon(playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
+    if (!dragging_)
+        slider_->setValue(duration > 0 ? int(1000.0 * position / duration) : 0);
+    time_->setText(clockText(position) + QStringLiteral(" / ") + clockText(duration));
+}
+
+void EngineBar::setDisplayVisible(bool on) { time_->setVisible(on); }
+
+} // namespace quillon::engines

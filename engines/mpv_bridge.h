@@ -1,0 +1,69 @@
+#pragma once
+// One libmpv instance and the only code that talks to it. mpv's wakeup callback merely posts a
+// queued drain() to the GUI thread; drain() reads events until none are left. Properties the
+// engines need are observed through one table and cached, so getters never call into mpv.
+// Commands and property writes go out asynchronously and never block the GUI thread.
+//
+// In a build without libmpv (QUILLON_HAVE_MPV undefined) the bridge exists but isAvailable()
+// is false and every call does nothing.
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+
+#include <atomic>
+
+struct mpv_handle;
+
+namespace quillon::engines {
+
+class MpvBridge : public QObject {
+    Q_OBJECT
+public:
+    // Reasons of endFile, as mpv numbers them.
+    enum EndReason { EndEof = 0, EndStop = 2, EndQuit = 3, EndError = 4, EndRedirect = 5 };
+
+    explicit MpvBridge(QObject* parent = nullptr);
+    ~MpvBridge() override;
+
+    bool isAvailable() const { return handle_ != nullptr; }
+    mpv_handle* handle() const { return handle_; }
+
+    void command(const QStringList& args);
+    void setProperty(const char* name, const QVariant& value);
+    // Last value reported for an observed property (invalid until mpv reports one).
+    QVariant cached(const char* name) const { return cache_.value(QLatin1String(name)); }
+
+    // The current video frame at its own size (mpv "screenshot-raw video"). Synchronous: it
+    // waits for mpv's core, which is not held up by network reads. Null without a frame.
+    QImage screenshotRaw();
+
+    // Whether a video view has given mpv a render target (set by the view).
+    bool renderReady() const { return renderReady_; }
+    void setRenderReady(bool ready) {
+        if (ready == renderReady_)
+            return;
+        renderReady_ = ready;
+        emit renderReadyChanged(ready);
+    }
+
+signals:
+    void renderReadyChanged(bool ready);
+    void propertyChanged(const QString& name, const QVariant& value);
+    void startFile();
+    void fileLoaded();
+    void endFile(int reason, const QString& errorText);
+    void playbackRestart(); // a seek or a start has completed
+
+private:
+    void drain();
+    void handleEvent(void* event);
+
+    mpv_handle* handle_ = nullptr;
+    QHash<QString, QVariant> cache_;
+    std::atomic<bool> drainQueued_{false};
+    bool renderReady_ = false;
+};
+
+} // namespace quillon::engines

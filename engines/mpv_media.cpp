@@ -1,0 +1,206 @@
+#include "engines/mpv_media.h"
+
+#include "engines/mpv_bridge.h"
+#include "engines/mpv_video_view.h"
+
+#include <QFileInfo>
+#include <QTimer>
+#include <QUrl>
+#include <QWidget>
+
+namespace quillon::engines {
+
+namespace {
+
+bool isUrl(const QString& source) {
+    const int colon = source.indexOf(QLatin1Char(':'));
+    // "C:/x" style names are not URLs; a scheme has at least two letters.
+    return colon > 1 && source.mid(colon, 3) == QLatin1String("://");
+}
+
+QString missingText() { return QStringLiteral("ファイルが見つかりません。"); }
+
+} // namespace
+
+MpvMedia::MpvMedia(QWidget* host) : QObject(host), bridge_(new MpvBridge(this)) {
+    view_ = makeMpvVideoView(bridge_, host);
+    connect(bridge_, &MpvBridge::propertyChanged, this, &MpvMedia::onProperty);
+    connect(bridge_, &MpvBridge::fileLoaded, this, [this] {
+        if (source_.isEmpty())
+            return;
+        loaded_ = true;
+        if (pendingSeek_ >= 0) {
+            const double s = pendingSeek_;
+            pendingSeek_ = -1;
+            seek(s);
+        }
+        emit loaded();
+    });
+    connect(bridge_, &MpvBridge::playbackRestart, this, [this] { seeking_ = false; });
+    connect(bridge_, &MpvBridge::endFile, this, [this](int reason, const QString& text) {
+        if (reason != MpvBridge::EndError || source_.isEmpty() || loaded_)
+            return;
+        loadIssued_ = false;
+        emit failed(text.isEmpty() ? QStringLiteral("不明なエラーが発生しました。")
+                                   : QStringLiteral("ファイルを開けません (%1)。").arg(text));
+    });
+    connect(bridge_, &MpvBridge::renderReadyChanged, this, [this](bool ready) {
+        if (ready && !source_.isEmpty() && !loadIssued_)
+            startLoad();
+    });
+}
+
+MpvMedia::~MpvMedia() {
+    // The render context must be gone before mpv itself.
+    delete view_->widget();
+    view_ = nullptr;
+    delete bridge_;
+    bridge_ = nullptr;
+}
+
+bool MpvMedia::available() const { return bridge_->isAvailable(); }
+
+QWidget* MpvMedia::videoWidget() const { return view_->widget(); }
+
+void MpvMedia::load(const QString& source) {
+    source_ = source;
+    loaded_ = false;
+    loadIssued_ = false;
+    seeking_ = false;
+    eof_ = false;
+    pendingSeek_ = -1;
+    position_ = 0;
+    if (!available()) {
+        QTimer::singleShot(0, this, [this, source] {
+            if (source_ == source)
+                emit failed(QStringLiteral("メディアエンジンが組み込まれていません。"));
+        });
+        return;
+    }
+    if (!isUrl(source) && !QFileInfo(source).isFile()) {
+        bridge_->command({QStringLiteral("stop")});
+        QTimer::singleShot(0, this, [this, source] {
+            if (source_ == source && !loaded_)
+                emit failed(missingText());
+        });
+        return;
+    }
+    setPaused(true);
+    if (bridge_->renderReady() || view_->ensureRenderContext())
+        startLoad();
+    // else: started by renderReadyChanged once the view has a render target.
+}
+
+void MpvMedia::startLoad() {
+    loadIssued_ = true;
+    bridge_->command({QStringLiteral("loadfile"), source_, QStringLiteral("replace")});
+}
+
+void MpvMedia::unload() {
+    source_.clear();
+    loaded_ = false;
+    loadIssued_ = false;
+    eof_ = false;
+    pendingSeek_ = -1;
+    position_ = 0;
+    bridge_->command({QStringLiteral("stop")});
+}
+
+void MpvMedia::setPaused(bool paused) { bridge_->setProperty("pause", paused); }
+
+void MpvMedia::seek(double seconds) {
+    if (source_.isEmpty())
+        return;
+    const double d = duration();
+    if (seconds < 0)
+        seconds = 0;
+    if (loaded_ && d > 0 && seconds > d)
+        seconds = d;
+    position_ = seconds;
+    eof_ = false;
+    if (!loaded_) {
+        pendingSeek_ = seconds;
+        return;
+    }
+    seeking_ = true;
+    bridge_->command({QStringLiteral("seek"), QString::number(seconds, 'f', 6),
+                      QStringLiteral("absolute+exact")});
+}
+
+double MpvMedia::duration() const {
+    return loaded_ ? bridge_->cached("duration").toDouble() : 0.0;
+}
+
+void MpvMedia::setSpeed(double speed) {
+    if (speed <= 0)
+        return;
+    speed_ = speed;
+    bridge_->setProperty("speed", speed);
+}
+
+void MpvMedia::setVolume(double volume) { bridge_->setProperty("volume", qBound(0.0, volume, 100.0)); }
+
+void MpvMedia::setBackground(quint32 rgb) {
+    bridge_->setProperty("background",
+                         QStringLiteral("#%1").arg(rgb & 0xFFFFFF, 6, 16, QLatin1Char('0')));
+}
+
+QSize MpvMedia::videoSize() const {
+    if (!loaded_)
+        return {};
+    const int w = bridge_->cached("width").toInt();
+    const int h = bridge_->cached("height").toInt();
+    return w > 0 && h > 0 ? QSize(w, h) : QSize();
+}
+
+double MpvMedia::fps() const {
+    if (!loaded_)
+        return 0;
+    const double container = bridge_->cached("container-fps").toDouble();
+    return container > 0 ? container : bridge_->cached("estimated-vf-fps").toDouble();
+}
+
+qint64 MpvMedia::droppedFrames() const {
+    return bridge_->cached("frame-drop-count").toLongLong() +
+           bridge_->cached("decoder-frame-drop-count").toLongLong();
+}
+
+qint64 MpvMedia::delayedFrames() const {
+    return bridge_->cached("vo-delayed-frame-count").toLongLong();
+}
+
+void MpvMedia::onProperty(const QString& name, const QVariant& value) {
+    if (source_.isEmpty())
+        return;
+    if (name == QLatin1String("time-pos")) {
+        // While a seek is on its way mpv still reports the old place.
+        if (seeking_ || !value.isValid() || !loaded_)
+            return;
+        position_ = value.toDouble();
+        emit positionChanged(position_);
+    } else if (name == QLatin1String("eof-reached")) {
+        const bool end = value.toBool();
+        if (end && !eof_ && loaded_ && !seeking_) {
+            eof_ = true;
+            const double d = duration();
+            if (d > 0)
+                position_ = d;
+            emit ended();
+        } else if (!end) {
+            eof_ = false;
+        }
+    }
+}
+
+QString clockText(double seconds) {
+    const int s = seconds > 0 ? int(seconds) : 0;
+    if (s >= 3600)
+        return QStringLiteral("%1:%2:%3")
+            .arg(s / 3600)
+            .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
+            .arg(s % 60, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1:%2").arg(s / 60, 2, 10, QLatin1Char('0')).arg(s % 60, 2, 10,
+                                                                           QLatin1Char('0'));
+}
+
+} // namespace quillon::engines

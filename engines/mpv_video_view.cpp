@@ -1,0 +1,283 @@
+#include "engines/mpv_video_view.h"
+
+#include "engines/mpv_bridge.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QMetaObject>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLWidget>
+#include <QPainter>
+
+#include <atomic>
+
+#ifdef QUILLON_HAVE_MPV
+#include <mpv/render.h>
+#include <mpv/render_gl.h>
+#endif
+
+namespace quillon::engines {
+
+bool mpvUsesOpenGl() {
+    static const bool gl = [] {
+        const QByteArray forced = qgetenv("QUILLON_MPV_RENDER");
+        if (forced == "sw")
+            return false;
+        if (forced == "gl")
+            return true;
+        const QString platform = QGuiApplication::platformName();
+        if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+            return false;
+        QOpenGLContext probe;
+        return probe.create();
+    }();
+    return gl;
+}
+
+#ifdef QUILLON_HAVE_MPV
+
+namespace {
+
+// mpv asks for a new frame from its own threads; only one queued render is pending at a time.
+class UpdateGate {
+public:
+    template <typename F>
+    void post(QObject* target, F&& render) {
+        if (!pending_.exchange(true))
+            QMetaObject::invokeMethod(target, std::forward<F>(render), Qt::QueuedConnection);
+    }
+    void done() { pending_ = false; }
+
+private:
+    std::atomic<bool> pending_{false};
+};
+
+class SwVideoView : public QWidget, public MpvVideoView {
+public:
+    QWidget* widget() override { return this; }
+    bool ensureRenderContext() override { return ctx_ != nullptr; }
+
+    SwVideoView(MpvBridge* bridge, QWidget* parent) : QWidget(parent) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        if (!bridge->isAvailable())
+            return;
+        mpv_render_param params[] = {
+            {MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW)},
+            {MPV_RENDER_PARAM_INVALID, nullptr}};
+        if (mpv_render_context_create(&ctx_, bridge->handle(), params) < 0) {
+            ctx_ = nullptr;
+            return;
+        }
+        mpv_render_context_set_update_callback(
+            ctx_,
+            [](void* p) {
+                auto* self = static_cast<SwVideoView*>(p);
+                self->gate_.post(self, [self] { self->renderFrame(); });
+            },
+            this);
+        bridge->setRenderReady(true);
+    }
+    ~SwVideoView() override {
+        if (ctx_) {
+            mpv_render_context_set_update_callback(ctx_, nullptr, nullptr);
+            mpv_render_context_free(ctx_);
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        if (frame_.size() == size())
+            p.drawImage(0, 0, frame_);
+        else
+            p.fillRect(rect(), Qt::black);
+    }
+
+private:
+    void renderFrame() {
+        gate_.done();
+        if (!ctx_)
+            return;
+        if (!(mpv_render_context_update(ctx_) & MPV_RENDER_UPDATE_FRAME))
+            return;
+        const bool skip = !isVisible() || width() <= 0 || height() <= 0;
+        if (!skip && frame_.size() != size())
+            frame_ = QImage(size(), QImage::Format_RGB32);
+        QImage scratch;
+        QImage& target = skip ? scratch : frame_;
+        if (skip)
+            scratch = QImage(16, 16, QImage::Format_RGB32);
+        int sz[2] = {target.width(), target.height()};
+        size_t stride = size_t(target.bytesPerLine());
+        int skipFlag = skip ? 1 : 0;
+        int block = 0;
+        mpv_render_param params[] = {
+            {MPV_RENDER_PARAM_SW_SIZE, sz},
+            {MPV_RENDER_PARAM_SW_FORMAT, const_cast<char*>("bgr0")},
+            {MPV_RENDER_PARAM_SW_STRIDE, &stride},
+            {MPV_RENDER_PARAM_SW_POINTER, target.bits()},
+            {MPV_RENDER_PARAM_SKIP_RENDERING, &skipFlag},
+            {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
+            {MPV_RENDER_PARAM_INVALID, nullptr}};
+        mpv_render_context_render(ctx_, params);
+        if (!skip)
+            update();
+    }
+
+    mpv_render_context* ctx_ = nullptr;
+    QImage frame_;
+    UpdateGate gate_;
+};
+
+class GlVideoView : public QOpenGLWidget, public MpvVideoView {
+public:
+    QWidget* widget() override { return this; }
+    bool ensureRenderContext() override {
+        // Rendering once off screen creates the GL context; with shared contexts (which the
+        // program turns on before its QApplication) it stays valid when the view is shown.
+        if (!ctx_ && QOpenGLContext::globalShareContext())
+            grabFramebuffer();
+        return ctx_ != nullptr;
+    }
+
+    GlVideoView(MpvBridge* bridge, QWidget* parent) : QOpenGLWidget(parent), bridge_(bridge) {
+        connect(this, &QOpenGLWidget::frameSwapped, this, [this] {
+            if (ctx_)
+                mpv_render_context_report_swap(ctx_);
+        });
+    }
+    ~GlVideoView() override {
+        makeCurrent();
+        freeContext();
+        doneCurrent();
+    }
+
+protected:
+    void initializeGL() override {
+        if (!bridge_->isAvailable() || ctx_)
+            return;
+        // The GL context goes away when the view changes top-level window (full screen).
+        connect(context(), &QOpenGLContext::aboutToBeDestroyed, this,
+                [this] {
+                    makeCurrent();
+                    freeContext();
+                    doneCurrent();
+                },
+                Qt::DirectConnection);
+        mpv_opengl_init_params gl{
+            [](void*, const char* name) -> void* {
+                QOpenGLContext* c = QOpenGLContext::currentContext();
+                return c ? reinterpret_cast<void*>(c->getProcAddress(name)) : nullptr;
+            },
+            nullptr};
+        int advanced = 0;
+        mpv_render_param params[] = {
+            {MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_OPENGL)},
+            {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &gl},
+            {MPV_RENDER_PARAM_ADVANCED_CONTROL, &advanced},
+            {MPV_RENDER_PARAM_INVALID, nullptr}};
+        if (mpv_render_context_create(&ctx_, bridge_->handle(), params) < 0) {
+            ctx_ = nullptr;
+            return;
+        }
+        mpv_render_context_set_update_callback(
+            ctx_,
+            [](void* p) {
+                auto* self = static_cast<GlVideoView*>(p);
+                self->gate_.post(self, [self] { self->onUpdate(); });
+            },
+            this);
+        // A video that was playing lost its output with the previous context: select the
+        // track again so mpv opens a video output on this one.
+        if (hadContext_) {
+            bridge_->setProperty("vid", QStringLiteral("no"));
+            bridge_->setProperty("vid", QStringLiteral("auto"));
+        }
+        hadContext_ = true;
+        bridge_->setRenderReady(true);
+    }
+
+    void paintGL() override {
+        if (!ctx_)
+            return;
+        const qreal dpr = devicePixelRatioF();
+        mpv_opengl_fbo fbo{int(defaultFramebufferObject()), int(width() * dpr),
+                           int(height() * dpr), 0};
+        int flip = 1;
+        int block = 0;
+        mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
+                                     {MPV_RENDER_PARAM_FLIP_Y, &flip},
+                                     {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
+                                     {MPV_RENDER_PARAM_INVALID, nullptr}};
+        mpv_render_context_render(ctx_, params);
+    }
+
+private:
+    void onUpdate() {
+        gate_.done();
+        if (!ctx_)
+            return;
+        if (isVisible()) {
+            update();
+            return;
+        }
+        // Hidden: let mpv count the frame as shown so playback keeps its pace.
+        if (!(mpv_render_context_update(ctx_) & MPV_RENDER_UPDATE_FRAME))
+            return;
+        makeCurrent();
+        mpv_opengl_fbo fbo{int(defaultFramebufferObject()), 1, 1, 0};
+        int skip = 1;
+        int block = 0;
+        mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
+                                     {MPV_RENDER_PARAM_SKIP_RENDERING, &skip},
+                                     {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
+                                     {MPV_RENDER_PARAM_INVALID, nullptr}};
+        mpv_render_context_render(ctx_, params);
+        doneCurrent();
+    }
+
+    void freeContext() {
+        if (!ctx_)
+            return;
+        mpv_render_context_set_update_callback(ctx_, nullptr, nullptr);
+        mpv_render_context_free(ctx_);
+        ctx_ = nullptr;
+        bridge_->setRenderReady(false);
+    }
+
+    MpvBridge* bridge_;
+    mpv_render_context* ctx_ = nullptr;
+    bool hadContext_ = false;
+    UpdateGate gate_;
+};
+
+} // namespace
+
+MpvVideoView* makeMpvVideoView(MpvBridge* bridge, QWidget* parent) {
+    if (mpvUsesOpenGl())
+        return new GlVideoView(bridge, parent);
+    return new SwVideoView(bridge, parent);
+}
+
+#else
+
+namespace {
+class BlankView : public QWidget, public MpvVideoView {
+public:
+    explicit BlankView(QWidget* parent) : QWidget(parent) {
+        setAutoFillBackground(true);
+        QPalette pal = palette();
+        pal.setColor(QPalette::Window, Qt::black);
+        setPalette(pal);
+    }
+    QWidget* widget() override { return this; }
+    bool ensureRenderContext() override { return false; }
+};
+} // namespace
+
+MpvVideoView* makeMpvVideoView(MpvBridge*, QWidget* parent) { return new BlankView(parent); }
+
+#endif
+
+} // namespace quillon::engines

@@ -1,0 +1,29 @@
+#pragma once
+// The widget an mpv instance draws its video into, through mpv's render API: OpenGL in a
+// QOpenGLWidget where the platform gives us a GL context, mpv's software renderer painted from
+// a QImage otherwise (the offscreen platform has no GL). Frames are rendered even while the
+// view is hidden (as "skipped"), because mpv holds playback back until each frame is taken.
+#include <QWidget>
+
+namespace quillon::engines {
+
+class MpvBridge;
+
+// The view as its engine sees it.
+class MpvVideoView {
+public:
+    virtual ~MpvVideoView() = default;
+    virtual QWidget* widget() = 0;
+    // Makes sure mpv has a render target before a file is loaded (mpv opens no video output
+    // without one). False while the view cannot have one yet (GL before its first show when
+    // contexts are not shared); renderReady() of the bridge follows later.
+    virtual bool ensureRenderContext() = 0;
+};
+
+// True when video goes through OpenGL. QUILLON_MPV_RENDER=sw or =gl overrides the detection.
+bool mpvUsesOpenGl();
+
+// A new video view for `bridge`, a child widget of `parent`. Delete it before the bridge.
+MpvVideoView* makeMpvVideoView(MpvBridge* bridge, QWidget* parent);
+
+} // namespace quillon::engines
