@@ -327,13 +327,17 @@ void PlayerWindow::place(QWidget* w, int leftTw, int topTw, int widthTw, int hei
     w->setGeometry(leftTw / tpp_, topTw / tpp_, qMax(0, widthTw / tpp_), qMax(0, heightTw / tpp_));
 }
 
+QRect PlayerWindow::viewsRect() const {
+    return QRect(kViewLeftTwips / tpp_, 0, qMax(0, width() - 19),
+                 qMax(0, height() - kSeekRowPixels - kBottomBarPixels));
+}
+
 void PlayerWindow::layOutViews() {
     const int w = width(), h = height();
-    const int viewLeft = kViewLeftTwips / tpp_;
-    const int viewWidth = qMax(0, w - 19);
-    const int viewHeight = qMax(0, h - kSeekRowPixels - kBottomBarPixels);
-
-    const QRect views(viewLeft, 0, viewWidth, viewHeight);
+    const QRect views = viewsRect();
+    const int viewLeft = views.left();
+    const int viewWidth = views.width();
+    const int viewHeight = views.height();
     if (MediaPlayer1)
         MediaPlayer1->setGeometry(views);
     newerEngineFrame->setGeometry(views);
@@ -391,7 +395,10 @@ void PlayerWindow::placeWebBar() {
 }
 
 QSize PlayerWindow::displayAreaTwips() const {
-    return QSize(pictureFrameShape->width() * tpp_ - 80, pictureFrameShape->height() * tpp_ - 70);
+    // From the same rectangle the frame shape is placed on, so it holds before the first
+    // resize event of a window not shown yet.
+    const QRect views = viewsRect();
+    return QSize(views.width() * tpp_ - 80, views.height() * tpp_ - 70);
 }
 
 void PlayerWindow::setWebBarVisible(bool visible) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <QRect>
 #include <QSize>
 #include <QWidget>
 
@@ -143,6 +144,7 @@ private:
     void buildMenus();
     void placeBottomBar();
     void placeWebBar();
+    QRect viewsRect() const; // where the views go, in pixels
     void place(QWidget* w, int leftTw, int topTw, int widthTw, int heightTw);
 
     int tpp_ = 15;
