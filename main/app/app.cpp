@@ -1,0 +1,253 @@
+#include "main/app/app.h"
+
+#include "main/browser/file_list_window.h"
+#include "main/browser/folder_browser.h"
+#include "main/core/resume.h"
+#include "main/core/settings_table.h"
+#include "main/core/single_instance.h"
+#include "main/core/startup.h"
+#include "main/core/startup_files.h"
+#include "main/playback/player_window.h"
+#include "platform/priority.h"
+#include "platform/real_services.h"
+#include "platform/termination_signals.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QSlider>
+#include <QTimer>
+#include <QWindow>
+
+namespace quillon {
+
+App::App(AppConfig config) : config_(std::move(config)) {
+    // Services: the doubles a test gave, the real ones for what is missing.
+    services_ = config_.services;
+    if (!services_.dialogs || !services_.clock || !services_.keys || !services_.processes ||
+        !services_.shell) {
+        realServices_ = std::make_unique<RealServices>();
+        const Services real = realServices_->services();
+        if (!services_.dialogs)
+            services_.dialogs = real.dialogs;
+        if (!services_.clock)
+            services_.clock = real.clock;
+        if (!services_.keys)
+            services_.keys = real.keys;
+        if (!services_.processes)
+            services_.processes = real.processes;
+        if (!services_.shell)
+            services_.shell = real.shell;
+    }
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        app->setQuitOnLastWindowClosed(false);
+
+    // The application directory is the working directory from here on.
+    step("directories", [&] {
+        paths_ = AppPaths::forAppDir(config_.appDir);
+        QDir::setCurrent(paths_.appDir);
+        argument_ = quillon::startupArgument(config_.arguments, config_.launchDir);
+    });
+    step("screen", [&] { screen_ = readScreenMetrics(services_.dialogs); });
+    step("settings", [&] {
+        ini_.setPath(paths_.settingsPath());
+        const SettingsLineTable table = SettingsLineTable::load(paths_.settingsPath());
+        settings_ = loadSettings(table, {paths_.systemRoot, paths_.tempDir, paths_.desktopDir});
+        tiling_ = WindowTiling::compute(screen_, settings_.FormChangeWidth, false);
+        // StartFile may point inside an archive: the archive is what the list shows.
+        const ArchiveStartFile split = splitArchiveStartFile(settings_.StartFile);
+        settings_.StartFile = split.file;
+        startEntry_ = split.entry;
+    });
+
+    fileList_ = std::make_unique<FileListWindow>(screen_.twipsPerPixelX);
+    player_ = std::make_unique<PlayerWindow>(screen_.twipsPerPixelX);
+    step("engines", [&] {
+        if (!config_.engineFactory)
+            return;
+        engines_ = config_.engineFactory->makeSet(player_.get());
+        player_->hostEngines(engines_.older, engines_.newer, engines_.flash, engines_.browser);
+    });
+    folderBrowser_ =
+        new FolderBrowser(*fileList_, settings_, paths_, services_, item_, this);
+    folderBrowser_->onOpenFromOutside = [this](const QString& t) { openFromOutside(t); };
+
+    wireOpenTargets();
+    wireMailboxField();
+    wireExit();
+}
+
+App::~App() {
+    // The windows go before the parts that watch them.
+    if (player_)
+        player_->removeEventFilter(this);
+    delete folderBrowser_;
+    folderBrowser_ = nullptr;
+    player_.reset();
+    fileList_.reset();
+}
+
+template <typename F> void App::step(const char* name, F&& f) {
+    // A failing step has no effect; start-up goes on with the next one.
+    try {
+        f();
+    } catch (const std::exception& e) {
+        log(QStringLiteral("step failed\t%1\t%2").arg(QLatin1String(name), QString::fromLocal8Bit(e.what())));
+    } catch (...) {
+        log(QStringLiteral("step failed\t%1").arg(QLatin1String(name)));
+    }
+}
+
+void App::start() {
+    step("virtual folders", [&] {
+        if (!startupHooks.loadVirtualFolders)
+            return;
+        ini_.setPath(paths_.appDir + QStringLiteral("VirtualFolder.ini"));
+        startupHooks.loadVirtualFolders();
+        ini_.setPath(paths_.settingsPath());
+    });
+    ini_.setPath(paths_.settingsPath());
+    step("volumes", [&] {
+        if (engines_.older)
+            engines_.older->setVolume(settings_.MediaPlayerVol);
+        if (engines_.newer)
+            engines_.newer->setVolume(settings_.MediaPlayer9Vol);
+    });
+    step("load player window", [&] { loadPlayerWindow(); });
+    step("blank page", [&] {
+        if (engines_.browser)
+            engines_.browser->navigate(QString());
+    });
+    step("first folder", [&] { folderBrowser_->initialise(argument_); });
+    if (argument_.isEmpty() && !settings_.StartFile.isEmpty())
+        step("resume", [&] { resume(); });
+    step("show", [&] {
+        fileList_->show();
+        player_->show();
+        applyTiling(); // again, now that the window frames are known
+        fileList_->repaint();
+        player_->repaint();
+        item_.resumeState = 1;
+        item_.startupDone = true;
+    });
+    step("history menus", [&] {
+        if (startupHooks.fillHistoryMenus)
+            startupHooks.fillHistoryMenus();
+    });
+    step("status display", [&] {
+        if (startupHooks.prepareStatusDisplay)
+            startupHooks.prepareStatusDisplay();
+    });
+    step("joysticks", [&] {
+        if (startupHooks.scanJoysticks)
+            startupHooks.scanJoysticks();
+    });
+    if (!argument_.isEmpty())
+        step("argument", [&] { openFromOutside(argument_); });
+    step("priority", [&] { setProcessPriority(priorityFromSetting(settings_.CPU_PRIORITY)); });
+    step("input tick", [&] {
+        if (startupHooks.startInputTimer)
+            startupHooks.startInputTimer();
+    });
+    log(QStringLiteral("ready"));
+}
+
+void App::loadPlayerWindow() {
+    step("mailbox", [&] { publishMailbox(); });
+    step("script table", [&] { scriptTable_ = buildScriptTable(paths_.scriptDir()); });
+    step("tiling", [&] {
+        // FormSize 1 starts in the flush tiling (the maximise button's other tiling).
+        if (settings_.FormSize && *settings_.FormSize == 1) {
+            tiling_ = WindowTiling::compute(screen_, settings_.FormChangeWidth, true);
+            settings_.FormSize = 0;
+        }
+        applyTiling();
+        playerLoaded_ = true;
+    });
+    step("picture box", [&] {
+        if (auto* p = player_->findChild<QWidget*>(QStringLiteral("Picture1"))) {
+            p->hide();
+            p->setEnabled(false);
+        }
+    });
+    step("repeat section", [&] {
+        if (settings_.OnceMore != 1 || !engines_.older)
+            return;
+        engines_.older->setSelectionStart(settings_.PlayStartTime);
+        if (settings_.EndSel == 1)
+            engines_.older->setSelectionEnd(settings_.PlayEndTime);
+    });
+    step("skip tooltips", [&] { player_->setSkipTimes(settings_.SkipTime, settings_.SkipTime2); });
+}
+
+void App::publishMailbox() {
+    if (!config_.publishMailbox)
+        return;
+    mailbox_ = std::make_unique<MailboxServer>();
+    connect(mailbox_.get(), &MailboxServer::received, this, &App::receiveHandOff);
+    const QString path = config_.mailboxSocketPath.isEmpty() ? mailboxSocketPath(paths_.appDir)
+                                                             : config_.mailboxSocketPath;
+    if (mailbox_->listen(path))
+        writeMailboxFile(paths_.mailboxPath(), mailbox_->socketPath());
+    else
+        log(QStringLiteral("mailbox failed\t") + path);
+}
+
+void App::resume() {
+    player_->show();
+    fileList_->repaint();
+    player_->repaint();
+    folderBrowser_->selectFullPath(settings_.StartFile);
+    if (!startEntry_.isEmpty() && startupHooks.selectArchiveEntryAtStartup)
+        startupHooks.selectArchiveEntryAtStartup(startEntry_);
+    if (engines_.flash)
+        engines_.flash->stop();
+    if (settings_.PlayTimeBack != 1)
+        return;
+    ResumeHooks hooks;
+    hooks.raisePauseWhenOpen = startupHooks.raisePauseWhenOpen;
+    hooks.setFlashSeekBar = [this](int frame) {
+        if (player_->Slider1)
+            player_->Slider1->setValue(frame);
+    };
+    restoreResumePosition(item_, engines_, settings_.StartPlayTime, hooks);
+}
+
+void App::applyTiling() {
+    const auto place = [](QWidget* w, const QRect& outer) {
+        // Tiling values are outer rectangles; the window frame comes off the client size.
+        const QSize frame = w->frameGeometry().size() - w->geometry().size();
+        w->move(outer.topLeft());
+        w->resize(qMax(1, outer.width() - frame.width()), qMax(1, outer.height() - frame.height()));
+    };
+    place(fileList_.get(), tiling_.fileListPixels(screen_));
+    place(player_.get(), tiling_.playerPixels(screen_));
+}
+
+void App::bringToFront(QWidget* w) {
+    if (!w)
+        return;
+    if (w->isMinimized())
+        w->showNormal();
+    else if (!w->isVisible())
+        w->show();
+    w->raise();
+    w->activateWindow();
+    if (QWindow* handle = w->windowHandle())
+        handle->requestActivate();
+}
+
+void App::log(const QString& line) const {
+    if (config_.testLogPath.isEmpty())
+        return;
+    QFile f(config_.testLogPath);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+        return;
+    QString l = line;
+    l.replace(u'\\', QStringLiteral("\\\\")).replace(u'\r', QStringLiteral("\\r")).replace(u'\n', QStringLiteral("\\n"));
+    f.write(l.toUtf8() + '\n');
+}
+
+} // namespace quillon

@@ -1,0 +1,153 @@
+#pragma once
+#include "common/ini.h"
+#include "main/core/app_paths.h"
+#include "main/core/item_state.h"
+#include "main/core/open_from_outside.h"
+#include "main/core/screen_metrics.h"
+#include "main/core/settings.h"
+#include "main/playback/engines.h"
+#include "platform/services.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace quillon {
+
+class FileListWindow;
+class FolderBrowser;
+class MailboxServer;
+class PlayerWindow;
+class RealServices;
+class TerminationSignals;
+
+// How App is built. The real program passes its directory and arguments and lets App make
+// the real services; tests pass doubles.
+struct AppConfig {
+    QString appDir;              // the application directory (the program's own folder)
+    QStringList arguments;       // the arguments after the program name
+    QString launchDir;           // the working directory the program was started from
+    // Services to use; when any is null App makes the real ones (after the QApplication).
+    Services services;
+    EngineFactory* engineFactory = nullptr; // not owned; null: the program runs without engines
+    bool publishMailbox = true;  // listen for second starts and write "Mehwnd.tmp"
+    QString mailboxSocketPath;   // empty: mailboxSocketPath(appDir)
+    bool handleTerminationSignals = false; // SIGTERM / SIGINT close the player window
+    // Appends a line per received hand-off, "ready" when start-up has finished, and the
+    // classification of every Open from outside; empty: no log (QUILLON_TEST_LOG).
+    QString testLogPath;
+    // Ends the program once the player window has closed; empty: QCoreApplication::quit.
+    std::function<void()> quit;
+};
+
+// The hooks of start-up for parts that later work builds or wires. An empty hook is a step
+// that is skipped.
+struct StartupHooks {
+    // Reads the virtual folder names (settings path switched to "VirtualFolder.ini" around
+    // the call). Filled by the virtual folders.
+    std::function<void()> loadVirtualFolders;
+    // Selects the archive-list entry with exactly this text while the start-up selection
+    // flag is raised. Filled by the archive view.
+    std::function<void(const QString& entry)> selectArchiveEntryAtStartup;
+    // The newer engine pauses once its media is open. Filled by player control.
+    std::function<void()> raisePauseWhenOpen;
+    // Fills the file and folder history menus from FILELOG and DIRLOG. Filled by the
+    // history menus.
+    std::function<void()> fillHistoryMenus;
+    // Prepares the status display. Filled by player control.
+    std::function<void()> prepareStatusDisplay;
+    // Scans the joysticks with dead zone 16384. Filled by the key and joystick configuration.
+    std::function<void()> scanJoysticks;
+    // Starts the input tick. Filled by the input tick.
+    std::function<void()> startInputTimer;
+};
+
+// The composition root: owns the settings, the folders, the screen metrics and window
+// tiling, the shared item state, the services, the engines, both windows and the parts, and
+// builds them in start-up order. Window thread only. Construct after the QApplication.
+class App : public QObject {
+    Q_OBJECT
+public:
+    // Start-up up to the windows: folders, screen metrics, work area, the settings file and
+    // the tiling; the windows and engines are made but not loaded or shown.
+    explicit App(AppConfig config);
+    ~App() override;
+
+    // The rest of start-up: volumes, loading both windows (publishing the mailbox), the first
+    // folder, the resume item, the histories, the argument through Open from outside, the
+    // configured priority, the input tick. Every step carries on past a failure.
+    void start();
+
+    // Open from outside (text): the one entrance for texts from outside the lists.
+    void openFromOutside(const QString& text);
+    // A second start's text: into Text3 (quietly) and then Open from outside.
+    void receiveHandOff(const QString& text);
+    // Places both windows with the current tiling values.
+    void applyTiling();
+    // Raises a window above others and makes it the active window.
+    static void bringToFront(QWidget* window);
+
+    // Filled by the exit sequence: runs in the player window's close request, before the
+    // program quits. The close is never cancelled.
+    std::function<void()> onExitSequence;
+    StartupHooks startupHooks;
+    // What Open from outside drives; wired to the file-list window at construction, the
+    // parts that come later fill the rest.
+    OpenTargets openTargets;
+
+    const AppPaths& paths() const { return paths_; }
+    Settings& settings() { return settings_; }
+    ini::Module& iniModule() { return ini_; }
+    const ScreenMetrics& screen() const { return screen_; }
+    WindowTiling& tiling() { return tiling_; }
+    ItemState& item() { return item_; }
+    const Services& services() const { return services_; }
+    const EngineSet& engines() const { return engines_; }
+    FileListWindow& fileList() { return *fileList_; }
+    PlayerWindow& player() { return *player_; }
+    FolderBrowser* folderBrowser() { return folderBrowser_; }
+    MailboxServer* mailbox() { return mailbox_.get(); }
+    const QStringList& scriptTable() const { return scriptTable_; }
+    const QString& startupArgument() const { return argument_; }
+    // The entry inside an archive that StartFile pointed at (empty when none).
+    const QString& startEntry() const { return startEntry_; }
+    bool playerLoaded() const { return playerLoaded_; }
+
+private:
+    void loadPlayerWindow();
+    void publishMailbox();
+    void resume();
+    void wireOpenTargets();
+    void wireMailboxField();
+    void wireExit();
+    void log(const QString& line) const;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    template <typename F> void step(const char* name, F&& f);
+
+    AppConfig config_;
+    std::unique_ptr<RealServices> realServices_;
+    Services services_;
+    AppPaths paths_;
+    ini::Module ini_;
+    ScreenMetrics screen_;
+    WindowTiling tiling_;
+    Settings settings_;
+    ItemState item_;
+    QString argument_;
+    QString startEntry_;
+    QStringList scriptTable_;
+    std::unique_ptr<FileListWindow> fileList_;
+    std::unique_ptr<PlayerWindow> player_;
+    EngineSet engines_;
+    FolderBrowser* folderBrowser_ = nullptr; // child of this
+    std::unique_ptr<MailboxServer> mailbox_;
+    TerminationSignals* signals_ = nullptr; // child of this
+    bool writingMailbox_ = false; // the program itself writes Text3: its change is ignored
+    bool playerLoaded_ = false;
+    bool exiting_ = false;
+};
+
+} // namespace quillon

@@ -1,0 +1,122 @@
+// How App connects Open from outside, the mailbox and the exit to the windows and parts.
+#include "main/app/app.h"
+
+#include "main/browser/file_list_window.h"
+#include "main/browser/folder_browser.h"
+#include "main/core/single_instance.h"
+#include "main/playback/player_window.h"
+#include "platform/termination_signals.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace quillon {
+namespace {
+
+QString kindName(OutsideKind k) {
+    switch (k) {
+    case OutsideKind::Empty:
+        return QStringLiteral("empty");
+    case OutsideKind::Local:
+        return QStringLiteral("local");
+    case OutsideKind::WebAll:
+        return QStringLiteral("web-all");
+    case OutsideKind::WebLines:
+        return QStringLiteral("web-lines");
+    case OutsideKind::WebUrl:
+        return QStringLiteral("web-url");
+    }
+    return {};
+}
+
+} // namespace
+
+void App::wireOpenTargets() {
+    OpenTargets& t = openTargets;
+    FileListWindow* w = fileList_.get();
+    t.bringPlayerToFront = [this] { bringToFront(player_.get()); };
+    t.inLinkView = [w] { return w->Command10 && !w->Command10->isHidden(); };
+    t.switchToFileMode = [this] { folderBrowser_->switchMode(0); };
+    t.switchToWebMode = [this] { folderBrowser_->switchMode(1); };
+    t.goToFolder = [this](const QString& folder) {
+        if (!QFileInfo(folder).isDir())
+            return false;
+        folderBrowser_->goToFolder(folder);
+        return true;
+    };
+    t.selectFullPath = [this](const QString& path) { return folderBrowser_->selectFullPath(path); };
+    t.appendToPlayList = [w](const QString& text) {
+        w->List1->addItem(text);
+        w->List2->addItem(text);
+    };
+    t.selectLastPlayListEntry = [w] {
+        if (w->List1->count() > 0)
+            w->List1->setCurrentRow(w->List1->count() - 1);
+    };
+    t.playListFirstEntryEmpty = [w] {
+        return w->List1->count() == 0 || w->List1->item(0)->text().isEmpty();
+    };
+    t.refreshPlayList = [w] { w->List1->update(); };
+    t.alignPathList = [w] { w->mirrorPathList(); };
+    t.setMailboxSilently = [this](const QString& text) {
+        writingMailbox_ = true;
+        player_->Text3->setText(text);
+        writingMailbox_ = false;
+    };
+    t.measurePlayListExtent = [w] { FileListWindow::setHorizontalExtent(w->List1); };
+    // Left for later parts: closeDownloader (the downloader), clearLinkViewFlag, openLinkView
+    // and harvestLinks (the link harvester), returnToPlainWebMode and expandRange (the web
+    // list).
+}
+
+void App::openFromOutside(const QString& text) {
+    const OutsideRequest r = classifyOutsideText(normaliseOutsideText(text));
+    log(QStringLiteral("open\t%1\t%2\t%3").arg(kindName(r.kind), r.text, r.folder));
+    quillon::openFromOutside(text, openTargets);
+}
+
+void App::receiveHandOff(const QString& text) {
+    log(QStringLiteral("handoff\t") + text);
+    // Put into the mailbox field quietly, then opened once: the same text twice in a row
+    // (or an empty text) must still bring the window to front.
+    openTargets.setMailboxSilently(text);
+    openFromOutside(text);
+}
+
+void App::wireMailboxField() {
+    connect(player_->Text3, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!writingMailbox_)
+            openFromOutside(text);
+    });
+}
+
+void App::wireExit() {
+    player_->installEventFilter(this);
+    if (config_.handleTerminationSignals) {
+        signals_ = new TerminationSignals(this);
+        connect(signals_, &TerminationSignals::terminationRequested, this,
+                [this](int) { player_->close(); });
+    }
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(app, &QGuiApplication::commitDataRequest, this, [this] { player_->close(); });
+}
+
+bool App::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == player_.get() && event->type() == QEvent::Close && !exiting_) {
+        exiting_ = true;
+        if (onExitSequence)
+            onExitSequence();
+        log(QStringLiteral("exit"));
+        // Quit once the close has gone through; the close itself is never cancelled.
+        const auto quit = config_.quit ? config_.quit : [] { QCoreApplication::quit(); };
+        QTimer::singleShot(0, this, quit);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace quillon

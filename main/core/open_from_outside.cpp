@@ -1,0 +1,130 @@
+#include "main/core/open_from_outside.h"
+
+#include "common/args.h"
+
+namespace quillon {
+namespace {
+
+bool holdsLineBreak(const QString& t) {
+    return t.contains(u'\n');
+}
+
+bool isAddressChar(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= u'A' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u'/' || u == u'=' ||
+           u == u'-' || u == u'~';
+}
+
+template <typename F, typename... A> void call(const F& f, A&&... args) {
+    if (f)
+        f(std::forward<A>(args)...);
+}
+
+} // namespace
+
+QString normaliseOutsideText(const QString& text) {
+    // Linux has no short path names: the long form is the text itself.
+    QString t = text;
+    t.replace(QStringLiteral("www."), QStringLiteral("http://www."));
+    t.replace(QStringLiteral("ttp://http://www."), QStringLiteral("ttp://www."));
+    return t;
+}
+
+OutsideRequest classifyOutsideText(const QString& t) {
+    OutsideRequest r;
+    if (t.isEmpty())
+        return r;
+    if (t.endsWith(QStringLiteral("/ all"))) {
+        r.kind = OutsideKind::WebAll;
+        r.text = t.left(t.size() - 5);
+        return r;
+    }
+    if (holdsLineBreak(t)) {
+        r.kind = OutsideKind::WebLines;
+        r.text = t;
+        const QStringList lines = QString(t).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(u'\n');
+        for (const QString& line : lines) {
+            const QString a = addressFromLine(line);
+            if (!a.isEmpty())
+                r.addresses << a;
+        }
+        return r;
+    }
+    // Secure addresses are web addresses too; a local path never starts like this.
+    if (t.startsWith(QStringLiteral("http://")) || t.startsWith(QStringLiteral("https://"))) {
+        r.kind = OutsideKind::WebUrl;
+        r.text = t;
+        return r;
+    }
+    r.kind = OutsideKind::Local;
+    r.text = stripArgumentQuotes(t);
+    const qsizetype slash = r.text.lastIndexOf(u'/');
+    const QString last = slash < 0 ? r.text : r.text.mid(slash + 1);
+    r.namesFile = last.contains(u'.');
+    r.folder = r.namesFile ? (slash < 0 ? QString() : r.text.left(slash)) : r.text;
+    if (!r.folder.contains(u'/'))
+        r.folder += u'/';
+    return r;
+}
+
+QString addressFromLine(const QString& line) {
+    const qsizetype start = line.indexOf(QStringLiteral("ttp"));
+    if (start < 0)
+        return {};
+    QString s = line.mid(start);
+    qsizetype end = s.size();
+    while (end > 0 && !isAddressChar(s[end - 1]))
+        --end;
+    s.truncate(end);
+    return u'h' + s;
+}
+
+void openFromOutside(const QString& text, const OpenTargets& t) {
+    call(t.closeDownloader);
+    call(t.clearLinkViewFlag);
+    call(t.bringPlayerToFront);
+    if (t.inLinkView && t.inLinkView())
+        call(t.returnToPlainWebMode);
+    call(t.switchToFileMode);
+    if (text.isEmpty())
+        return;
+
+    const OutsideRequest r = classifyOutsideText(normaliseOutsideText(text));
+    switch (r.kind) {
+    case OutsideKind::Empty:
+        return;
+    case OutsideKind::Local: {
+        const bool listed = t.goToFolder && t.goToFolder(r.folder);
+        if (listed && r.namesFile)
+            call(t.selectFullPath, r.text);
+        return;
+    }
+    case OutsideKind::WebAll:
+        call(t.switchToWebMode);
+        call(t.appendToPlayList, r.text);
+        call(t.selectLastPlayListEntry);
+        call(t.openLinkView, r.text);
+        call(t.harvestLinks, r.text, QStringLiteral("*"));
+        break;
+    case OutsideKind::WebLines:
+        call(t.switchToWebMode);
+        call(t.setMailboxSilently, r.text);
+        for (const QString& a : r.addresses)
+            call(t.appendToPlayList, a);
+        call(t.alignPathList);
+        call(t.setMailboxSilently, QString());
+        break;
+    case OutsideKind::WebUrl: {
+        call(t.switchToWebMode);
+        call(t.appendToPlayList, r.text);
+        call(t.refreshPlayList);
+        const bool expanded = t.expandRange && t.expandRange(r.text);
+        if (!expanded && !(t.playListFirstEntryEmpty && t.playListFirstEntryEmpty()))
+            call(t.selectLastPlayListEntry);
+        break;
+    }
+    }
+    call(t.measurePlayListExtent);
+}
+
+} // namespace quillon

@@ -1,0 +1,63 @@
+#pragma once
+#include <QObject>
+#include <QString>
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace quillon {
+
+// The single-instance mailbox. The running instance listens on a local socket that only its
+// own user can reach (mode 0600, peers checked by user id) and publishes the socket's full
+// path as the first line of "Mehwnd.tmp"; a later start connects, sends its argument and ends.
+
+// First line of the mailbox file; empty when it cannot be read.
+QString readMailboxFile(const QString& mailboxFile);
+// Writes the socket path as the file's only line (replacing the file atomically).
+bool writeMailboxFile(const QString& mailboxFile, const QString& socketPath);
+
+// Where the instance of an application directory listens: in $XDG_RUNTIME_DIR when it is
+// set and exists, else in the application directory; the name is made from the directory,
+// so copies of the program in different folders are separate programs.
+QString mailboxSocketPath(const QString& appDir);
+
+enum class HandOff {
+    Delivered,  // a running instance took the text
+    NoInstance, // no mailbox file, or its socket does not answer (a stale file)
+};
+
+// The second start's side: hands text (possibly empty) to the instance named by the mailbox
+// file. Gives up after timeoutMs when the socket does not answer; a peer of another user is
+// not sent anything.
+HandOff handOffToRunningInstance(const QString& mailboxFile, const QString& text,
+                                 int timeoutMs = 500);
+
+// The running instance's side. Emits received() once per complete hand-off, on the window
+// thread. Connections from other users and malformed messages are dropped.
+class MailboxServer final : public QObject {
+    Q_OBJECT
+public:
+    explicit MailboxServer(QObject* parent = nullptr);
+    ~MailboxServer() override;
+
+    // Listens at socketPath, replacing a stale socket file left there. false when the socket
+    // cannot be made (the program then runs without a mailbox).
+    bool listen(const QString& socketPath);
+    QString socketPath() const;
+    bool isListening() const;
+
+    static constexpr qint64 kMaxMessageBytes = 4 * 1024 * 1024;
+
+signals:
+    void received(const QString& text);
+
+private:
+    void accept();
+    void finish(QLocalSocket* socket);
+    QLocalServer* server_ = nullptr;
+};
+
+// The user id of a connected local socket's peer, or -1 when it cannot be read.
+long peerUserId(const QLocalSocket& socket);
+
+} // namespace quillon

@@ -1,0 +1,70 @@
+#include "platform/key_state_tracker.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+
+namespace quillon {
+
+KeyStateTracker::KeyStateTracker(QObject* parent) : QObject(parent) {
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        app->installEventFilter(this);
+        connect(app, &QGuiApplication::applicationStateChanged, this,
+                [this](Qt::ApplicationState s) {
+                    if (s != Qt::ApplicationActive)
+                        clear();
+                });
+    }
+}
+
+KeyStateTracker::~KeyStateTracker() {
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->removeEventFilter(this);
+}
+
+bool KeyStateTracker::isDown(int qtKey, bool keypad) const {
+    if (keypad)
+        return keypadDown_.contains(qtKey);
+    if (down_.contains(qtKey))
+        return true;
+    if (qtKey == Qt::Key_Shift && qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+    return false;
+}
+
+void KeyStateTracker::clear() {
+    down_.clear();
+    keypadDown_.clear();
+}
+
+bool KeyStateTracker::eventFilter(QObject*, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride: {
+        // A key bound to a shortcut arrives only as ShortcutOverride; both count as a press.
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (k->key() == 0 || k->key() == Qt::Key_unknown)
+            break;
+        down_.insert(k->key());
+        if (k->modifiers().testFlag(Qt::KeypadModifier))
+            keypadDown_.insert(k->key());
+        break;
+    }
+    case QEvent::KeyRelease: {
+        auto* k = static_cast<QKeyEvent*>(event);
+        // Auto-repeat sends release/press pairs while the key stays down.
+        if (k->isAutoRepeat())
+            break;
+        down_.remove(k->key());
+        keypadDown_.remove(k->key());
+        break;
+    }
+    case QEvent::ApplicationDeactivate:
+        clear();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+} // namespace quillon

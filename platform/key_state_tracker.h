@@ -1,0 +1,33 @@
+#pragma once
+#include "platform/key_state.h"
+
+#include <QObject>
+#include <QSet>
+
+namespace quillon {
+
+// The keyboard state the input tick polls: an application-wide event filter records the key
+// presses and releases delivered to our windows. Everything held is forgotten when the
+// application loses the focus (the releases would go to another program). Window thread only.
+class KeyStateTracker final : public QObject, public KeyState {
+    Q_OBJECT
+public:
+    // Installs itself on the running application (when there is one).
+    explicit KeyStateTracker(QObject* parent = nullptr);
+    ~KeyStateTracker() override;
+
+    // keypad true: held on the numeric pad only; keypad false: held anywhere (a keypad arrow
+    // counts as the arrow, as the classic key state did). Shift is also taken from the
+    // window system's modifier state, so a Shift held before our window had the focus counts.
+    bool isDown(int qtKey, bool keypad = false) const override;
+    void clear();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QSet<int> down_;       // held keys, any source
+    QSet<int> keypadDown_; // held keys pressed on the numeric pad
+};
+
+} // namespace quillon
