@@ -15,6 +15,8 @@
 #include <functional>
 #include <memory>
 
+#include <unistd.h>
+
 namespace quillon::test {
 namespace {
 
@@ -490,6 +492,28 @@ TEST_F(HelperTest, HostileEntriesAreRefused) {
     EXPECT_EQ(QFileInfo(out + QStringLiteral("in-link")).symLinkTarget(),
               out + QStringLiteral("b.txt"));
     EXPECT_EQ(dialogLog(), QString());
+}
+
+// tar keeps a hard link's data with the first name only; extracted alone it still gets it.
+TEST_F(HelperTest, HardLinkedTarEntryGetsItsData) {
+    const QString src = work(QStringLiteral("src"));
+    ASSERT_TRUE(writeBytes(src + QStringLiteral("/b.txt"), "shared"));
+    ASSERT_TRUE(QDir().mkpath(src + QStringLiteral("/sub")));
+    ASSERT_EQ(::link(QFile::encodeName(src + QStringLiteral("/b.txt")).constData(),
+                     QFile::encodeName(src + QStringLiteral("/sub/again.txt")).constData()),
+              0);
+    const QString archive = work(QStringLiteral("h.tar"));
+    ASSERT_EQ(tool(QStringLiteral("tar"),
+                   {QStringLiteral("-cf"), archive, QStringLiteral("b.txt"),
+                    QStringLiteral("sub/again.txt")},
+                   src),
+              0);
+    const QString out = work(QStringLiteral("out/"));
+    ASSERT_EQ(runQuoted(QStringLiteral("tar"), archive + QStringLiteral("\\sub\\again.txt/") + out +
+                                                   QStringLiteral("/ Arc")),
+              0);
+    EXPECT_EQ(readAll(out + QStringLiteral("sub/again.txt")), QByteArray("shared"));
+    EXPECT_FALSE(QFile::exists(out + QStringLiteral("b.txt")));
 }
 
 // A link that already sits in the output folder is not followed on the way to an entry.
