@@ -424,7 +424,8 @@ private:
 } // namespace
 
 MediaInfo readMediaInfo(const QString& path) {
-    if (path.isEmpty() || QFileInfo(path).isDir())
+    // Only regular files: opening a named pipe would wait for a writer and freeze the caller.
+    if (path.isEmpty() || !QFileInfo(path).isFile())
         return {};
     QFile file(path);
     // Unbuffered: every read fetches just the bytes asked for.
