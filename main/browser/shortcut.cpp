@@ -77,7 +77,7 @@ QString unescapeValue(const QString& v) {
     for (qsizetype i = 0; i < v.size(); ++i) {
         if (v[i] == u'\\' && i + 1 < v.size()) {
             const QChar n = v[++i];
-            out.append(n == u's' ? QChar(u' ')
+            out.append(n == u's'   ? QChar(u' ')
                        : n == u'n' ? QChar(u'\n')
                        : n == u't' ? QChar(u'\t')
                        : n == u'r' ? QChar(u'\r')
@@ -123,7 +123,8 @@ QString lnkTargetPath(const QByteArray& b) {
     if (infoHeaderSize >= 0x24 && readU32(b, info + 28, &localOffsetW) &&
         readU32(b, info + 32, &suffixOffsetW) && localOffsetW != 0) {
         const QString base = unicodeString(b, info + localOffsetW, end);
-        const QString suffix = suffixOffsetW ? unicodeString(b, info + suffixOffsetW, end) : QString();
+        const QString suffix =
+            suffixOffsetW ? unicodeString(b, info + suffixOffsetW, end) : QString();
         if (!base.isEmpty())
             return base + suffix;
     }

@@ -18,8 +18,7 @@
 
 namespace quillon {
 
-PictureView::PictureView(PlayerWindow& window, ItemState& state)
-    : window_(window), state_(state) {}
+PictureView::PictureView(PlayerWindow& window, ItemState& state) : window_(window), state_(state) {}
 
 void PictureView::close() {
     working_ = QImage();
@@ -47,8 +46,7 @@ void PictureView::prepare(const QString& path) {
     state_.picturePath = path;
 }
 
-void PictureView::showStandardPicture(const QString& path, QSize displayAreaTwips,
-                                      int bmpResize) {
+void PictureView::showStandardPicture(const QString& path, QSize displayAreaTwips, int bmpResize) {
     prepare(path);
     state_.kind = ItemKind::Picture;
     QImageReader reader(path);

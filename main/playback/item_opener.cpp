@@ -48,8 +48,7 @@ QString archiveLibraryName(const QString& extension) {
     return {};
 }
 
-template <typename F, typename... Args>
-void callHook(const F& hook, Args&&... args) {
+template <typename F, typename... Args> void callHook(const F& hook, Args&&... args) {
     if (hook)
         hook(std::forward<Args>(args)...);
 }
@@ -204,8 +203,7 @@ void ItemOpener::openItem(const QString& pathIn, const QString& nameIn, int orig
     const bool olderVisible = older && older->isVisible();
     const bool newerVisible = newerEngine && !window_.newerEngineFrame->isHidden();
     const bool olderEmpty = !older || older->fileName().isEmpty();
-    const bool newerPlaying =
-        newerEngine && newerEngine->playState() == NewerMediaEngine::Playing;
+    const bool newerPlaying = newerEngine && newerEngine->playState() == NewerMediaEngine::Playing;
     callHook(hooks.resetStatusDisplay,
              (!olderVisible && !newerVisible) || (olderEmpty && !newerPlaying));
 }
@@ -415,12 +413,13 @@ void ItemOpener::showFlash(const QString& path) {
     flash->show();
     flash->raise();
     // The frame counter appears once the movie has loaded.
-    connect(flash, &FlashEngine::readyStateChanged, window_.Label4,
-            [label = window_.Label4](int ready) {
-                if (ready == FlashEngine::Complete)
-                    label->show();
-            },
-            Qt::UniqueConnection);
+    connect(
+        flash, &FlashEngine::readyStateChanged, window_.Label4,
+        [label = window_.Label4](int ready) {
+            if (ready == FlashEngine::Complete)
+                label->show();
+        },
+        Qt::UniqueConnection);
 
     flash->setBackgroundColorText(flashBackgroundText(settings_.FrashBG == 1, settings_.FrashR,
                                                       settings_.FrashG, settings_.FrashB));
@@ -508,6 +507,8 @@ void ItemOpener::showWebOrOther(const QString& path, const QString& key) {
                 older->setFileName(QString());
                 older->stop();
                 older->setFileName(gif);
+                newerInUse_ = false;
+                state_.engineInUse = true;
             }
             return;
         }

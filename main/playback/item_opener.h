@@ -31,10 +31,10 @@ struct ItemOpenerHooks {
     std::function<void(const QString& text)> openFromOutside;
 
     // Filled by the file-list window.
-    std::function<ListMode()> listMode;                  // empty: file mode
-    std::function<QString()> listFolder;                 // the file list's current folder
-    std::function<QString()> selectedPlayListText;       // "" when nothing is selected
-    std::function<void()> syncPathListSelection;         // path list follows the visible list
+    std::function<ListMode()> listMode;            // empty: file mode
+    std::function<QString()> listFolder;           // the file list's current folder
+    std::function<QString()> selectedPlayListText; // "" when nothing is selected
+    std::function<void()> syncPathListSelection;   // path list follows the visible list
     std::function<void()> repaintFileList;
 
     // Filled by the downloader: the first 1023 bytes of an address, fetched while the
@@ -46,8 +46,7 @@ struct ItemOpenerHooks {
     // Filled by the archive view: shows the archive frame with the archive or ".m3u" list
     // (kind is "zip", ..., "m3u"; key is the lower-cased path) and puts the play-list
     // selection back without opening it again.
-    std::function<void(const QString& path, const QString& key, const QString& kind)>
-        onOpenArchive;
+    std::function<void(const QString& path, const QString& key, const QString& kind)> onOpenArchive;
     // Filled by the archive view: hides the archive frame, clears its list and folder box and
     // gives the play list its full height back.
     std::function<void()> onHideArchiveFrame;

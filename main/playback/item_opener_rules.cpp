@@ -22,7 +22,8 @@ bool isNewerEngineName(const QString& key) {
 }
 
 bool isStandardPictureName(const QString& key) {
-    return matchesAny(key, {"*.bmp", "*.jpg", "*.jpeg", "*.ico", "*.cur", "*.wmf", "*.emf", "*.dib"});
+    return matchesAny(key,
+                      {"*.bmp", "*.jpg", "*.jpeg", "*.ico", "*.cur", "*.wmf", "*.emf", "*.dib"});
 }
 
 bool isFlashName(const QString& key) {
@@ -44,10 +45,10 @@ bool isMusicScriptName(const QString& key) {
 }
 
 bool isTagCheckedName(const QString& key) {
-    return matchesAny(key, {"*.jpg", "*.jpeg", "*.gif", "*.png", "*.mp3", "*.wma", "*.wav",
-                            "*.mid", "*.midi", "*.swf", "*.dcr", "*.rm", "*.ram", "*.ra", "*.rpm",
-                            "*.mpg", "*.mpeg", "*.avi", "*.asf", "*.wmv", "*.zip", "*.lzh",
-                            "*.rar", "*.cab", "*.gca", "*.tar", "*.exe"});
+    return matchesAny(key, {"*.jpg", "*.jpeg", "*.gif",  "*.png", "*.mp3", "*.wma", "*.wav",
+                            "*.mid", "*.midi", "*.swf",  "*.dcr", "*.rm",  "*.ram", "*.ra",
+                            "*.rpm", "*.mpg",  "*.mpeg", "*.avi", "*.asf", "*.wmv", "*.zip",
+                            "*.lzh", "*.rar",  "*.cab",  "*.gca", "*.tar", "*.exe"});
 }
 
 QString archiveKindOf(const QString& key) {

@@ -180,7 +180,8 @@ void PlayerWindow::buildBottomBar() {
     Check1->setObjectName(QStringLiteral("Check1"));
     Check1->setToolTip(
         QStringLiteral("チェックをいれると画面下のバーや操作ボタンが非表示になります"));
-    hideCaption = new QLabel(bottomBar);
+    // Beside the box, reaching up into the seek-bar row so the six characters fit.
+    hideCaption = new QLabel(this);
     hideCaption->setObjectName(QStringLiteral("hideCaption"));
     // Printed one character per line beside the box.
     const QString caption = QStringLiteral("非表示ボタン");
@@ -189,7 +190,7 @@ void PlayerWindow::buildBottomBar() {
         chars << QString(c);
     hideCaption->setText(chars.join(u'\n'));
     QFont small = hideCaption->font();
-    small.setPixelSize(7);
+    small.setPixelSize(8);
     hideCaption->setFont(small);
     hideCaption->setAlignment(Qt::AlignCenter);
 
@@ -241,8 +242,8 @@ void PlayerWindow::buildWebBar() {
     Command10 = button(this, "Command10", QStringLiteral(">"), QStringLiteral("進む"));
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
-    Command8 = button(this, "Command8", QStringLiteral("移動"),
-                      QStringLiteral("入力したURLに移動します"));
+    Command8 =
+        button(this, "Command8", QStringLiteral("移動"), QStringLiteral("入力したURLに移動します"));
     Command11 = button(this, "Command11", QStringLiteral("リストに追加"),
                        QStringLiteral("リストに追加します"));
     Text2 = new QLineEdit(this);
@@ -291,8 +292,8 @@ void PlayerWindow::setTwipsPerPixel(int tpp) {
     layOutViews();
 }
 
-void PlayerWindow::hostEngines(OlderMediaEngine* older, NewerMediaEngine* newer,
-                               FlashEngine* flash, BrowserEngine* browser) {
+void PlayerWindow::hostEngines(OlderMediaEngine* older, NewerMediaEngine* newer, FlashEngine* flash,
+                               BrowserEngine* browser) {
     MediaPlayer1 = older;
     WindowsMediaPlayer1 = newer;
     ShockwaveFlash1 = flash;
@@ -364,8 +365,8 @@ void PlayerWindow::layOutViews() {
 void PlayerWindow::placeBottomBar() {
     // Groups between the fixed separators: hide box and window buttons | Flash buttons | frame
     // counter | quality and speaker | skip buttons and the mouse-lock field.
-    const int barTw = kBottomBarPixels * tpp_;
-    place(hideCaption, 60, 0, 180, barTw);
+    hideCaption->setGeometry(1, height() - kBottomBarPixels - kSeekRowPixels + 2, 12,
+                             kBottomBarPixels + kSeekRowPixels - 2);
     place(Check1, 260, 240, 300, 300);
     place(Command1, 620, 180, 240, 360);
     place(Command2, 920, 180, 900, 420);
@@ -402,8 +403,8 @@ QSize PlayerWindow::displayAreaTwips() const {
 }
 
 void PlayerWindow::setWebBarVisible(bool visible) {
-    for (QWidget* w : std::initializer_list<QWidget*>{Text1, Text2, Command8, Command9, Command10,
-                                                      Command11})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{Text1, Text2, Command8, Command9, Command10, Command11})
         w->setVisible(visible);
 }
 

@@ -84,24 +84,24 @@ public:
 
     // Bottom bar.
     QWidget* bottomBar = nullptr;
-    QCheckBox* Check1 = nullptr;       // hide controls
-    QLabel* hideCaption = nullptr;     // "非表示ボタン", one character per line
-    QPushButton* Command1 = nullptr;   // focus button
-    QPushButton* Command2 = nullptr;   // "wide"
-    QPushButton* Command6 = nullptr;   // ">"  skip by SkipTime2
-    QPushButton* Command7 = nullptr;   // ">>" skip by SkipTime
-    std::array<QLabel*, 7> Image1{};   // Flash buttons, indexes 1 to 6 (0 unused)
-    QFrame* Picture4 = nullptr;        // bottom box of the frame counter
-    QLabel* Label4 = nullptr;          // frame counter
-    QLabel* Label5 = nullptr;          // Flash quality
-    QLabel* Image9 = nullptr;          // speaker picture
-    QLabel* Label6 = nullptr;          // mouse-lock field
+    QCheckBox* Check1 = nullptr;     // hide controls
+    QLabel* hideCaption = nullptr;   // "非表示ボタン", one character per line
+    QPushButton* Command1 = nullptr; // focus button
+    QPushButton* Command2 = nullptr; // "wide"
+    QPushButton* Command6 = nullptr; // ">"  skip by SkipTime2
+    QPushButton* Command7 = nullptr; // ">>" skip by SkipTime
+    std::array<QLabel*, 7> Image1{}; // Flash buttons, indexes 1 to 6 (0 unused)
+    QFrame* Picture4 = nullptr;      // bottom box of the frame counter
+    QLabel* Label4 = nullptr;        // frame counter
+    QLabel* Label5 = nullptr;        // Flash quality
+    QLabel* Image9 = nullptr;        // speaker picture
+    QLabel* Label6 = nullptr;        // mouse-lock field
 
     // Web address bar.
-    QLineEdit* Text1 = nullptr;      // URL box
-    QLineEdit* Text2 = nullptr;      // status box
-    QPushButton* Command8 = nullptr; // "移動"
-    QPushButton* Command9 = nullptr; // "<"
+    QLineEdit* Text1 = nullptr;       // URL box
+    QLineEdit* Text2 = nullptr;       // status box
+    QPushButton* Command8 = nullptr;  // "移動"
+    QPushButton* Command9 = nullptr;  // "<"
     QPushButton* Command10 = nullptr; // ">"
     QPushButton* Command11 = nullptr; // "リストに追加"
 

@@ -92,15 +92,14 @@ TEST_F(OpenerFixture, FlashMovieIsLoadedAfterTheFolderAndStarted) {
     opener->openItem(QStringLiteral("/f/a.swf"), QStringLiteral("a.swf"), 0);
 
     EXPECT_EQ(state.kind, ItemKind::Flash);
-    const QStringList expected{
-        QStringLiteral("setBackgroundColorText(FF10AB)"),
-        QStringLiteral("setMovie(%1)").arg(dir.path()),
-        QStringLiteral("setMovie(/f/a.swf)"),
-        QStringLiteral("setLoop(false)"),
-        QStringLiteral("gotoFrame(0)"),
-        QStringLiteral("play()"),
-        QStringLiteral("setLoop(false)"),
-        QStringLiteral("setQuality(low)")};
+    const QStringList expected{QStringLiteral("setBackgroundColorText(FF10AB)"),
+                               QStringLiteral("setMovie(%1)").arg(dir.path()),
+                               QStringLiteral("setMovie(/f/a.swf)"),
+                               QStringLiteral("setLoop(false)"),
+                               QStringLiteral("gotoFrame(0)"),
+                               QStringLiteral("play()"),
+                               QStringLiteral("setLoop(false)"),
+                               QStringLiteral("setQuality(low)")};
     // The reset of the previous view comes first; the Flash steps follow in this order.
     const qsizetype at = flash->calls.indexOf(expected.first());
     ASSERT_GE(at, 0) << flash->calls.join(u'\n').toStdString();

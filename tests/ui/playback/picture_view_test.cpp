@@ -34,9 +34,9 @@ TEST_P(PictureSizing, BmpResizeSizesTheView) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, PictureSizing,
-                         ::testing::Values(ResizeCase{0, {100, 400}},  // own size
-                                           ResizeCase{1, {200, 800}},  // fit to width
-                                           ResizeCase{2, {50, 200}},   // fit to window
+                         ::testing::Values(ResizeCase{0, {100, 400}},   // own size
+                                           ResizeCase{1, {200, 800}},   // fit to width
+                                           ResizeCase{2, {50, 200}},    // fit to window
                                            ResizeCase{7, {100, 400}})); // other values: own size
 
 TEST_F(OpenerFixture, FitToWindowOfAWidePicture) {

@@ -115,8 +115,8 @@ TEST_P(DisplayArea, FrameShapeLess80By70Twips) {
                                   PlayerWindow::kBottomBarPixels);
     EXPECT_EQ(w.pictureFrameShape->x(), 200 / tpp);
     EXPECT_EQ(w.displayAreaTwips(), QSize(frame.width() * tpp - 80, frame.height() * tpp - 70));
-    EXPECT_EQ(w.Picture1->size(), QSize((frame.width() * tpp - 80) / tpp,
-                                        (frame.height() * tpp - 70) / tpp));
+    EXPECT_EQ(w.Picture1->size(),
+              QSize((frame.width() * tpp - 80) / tpp, (frame.height() * tpp - 70) / tpp));
     // Separator and button places are given in twips.
     EXPECT_EQ(w.Command6->x(), 5880 / tpp);
 }

@@ -40,9 +40,9 @@ TEST(OpenerScripts, PatternWithBlankKeepsTheScriptName) {
 }
 
 TEST(OpenerScripts, PageSubstitutions) {
-    const QString page = QStringLiteral(
-        "<embed src=\"Quillon_File\" width=QN_WindowWidth height=QN_WindowHeight>"
-        "<p>Quillon_File</p>");
+    const QString page =
+        QStringLiteral("<embed src=\"Quillon_File\" width=QN_WindowWidth height=QN_WindowHeight>"
+                       "<p>Quillon_File</p>");
     EXPECT_EQ(fillScriptPage(page, QStringLiteral("C:\\m\\a.mid"), 600, 400),
               QStringLiteral("<embed src=\"C:/m/a.mid\" width=560 height=360><p>C:/m/a.mid</p>"));
 }
@@ -57,8 +57,8 @@ TEST(OpenerFlash, BackgroundText) {
     const BgCase cases[] = {
         {false, 10, 20, 30, ""},
         {true, 255, 255, 255, "FFFFFF"},
-        {true, 0, 16, 171, "FF10AB"},  // below 15 counts as 255; no leading zeros
-        {true, 15, 14, 255, "FFFFF"},  // 15 stays "F"
+        {true, 0, 16, 171, "FF10AB"}, // below 15 counts as 255; no leading zeros
+        {true, 15, 14, 255, "FFFFF"}, // 15 stays "F"
     };
     for (const BgCase& c : cases)
         EXPECT_EQ(flashBackgroundText(c.on, c.r, c.g, c.b), QString::fromLatin1(c.text))

@@ -20,10 +20,10 @@ inline void setU32(QByteArray& b, qsizetype at, quint32 v) {
 }
 
 struct LnkSpec {
-    QByteArray basePath;   // code-page bytes of the local base path
-    QByteArray suffix;     // common path suffix
+    QByteArray basePath; // code-page bytes of the local base path
+    QByteArray suffix;   // common path suffix
     bool withIdList = true;
-    bool unicode = false;  // add UTF-16 copies (link-info header of 0x24 bytes)
+    bool unicode = false; // add UTF-16 copies (link-info header of 0x24 bytes)
     QString unicodeBase;
 };
 
@@ -40,13 +40,13 @@ inline QByteArray buildLnk(const LnkSpec& s) {
     }
     const quint32 headerSize = s.unicode ? 0x24 : 0x1C;
     QByteArray block;
-    putU32(block, 0);          // size, set below
+    putU32(block, 0); // size, set below
     putU32(block, headerSize);
-    putU32(block, 0x1);        // volume id and local base path
-    putU32(block, 0);          // volume id offset, set below
-    putU32(block, 0);          // local base path offset
-    putU32(block, 0);          // network link offset
-    putU32(block, 0);          // common path suffix offset
+    putU32(block, 0x1); // volume id and local base path
+    putU32(block, 0);   // volume id offset, set below
+    putU32(block, 0);   // local base path offset
+    putU32(block, 0);   // network link offset
+    putU32(block, 0);   // common path suffix offset
     if (s.unicode) {
         putU32(block, 0);
         putU32(block, 0);

@@ -44,12 +44,15 @@ TEST(LnkTarget, MalformedInputGivesNothing) {
 }
 
 TEST(DesktopTarget, LinkUrlAndApplicationProgram) {
-    EXPECT_EQ(desktopEntryTarget("[Desktop Entry]\nType=Link\nName=x\nURL=http://example.com/a.html\n"),
-              QStringLiteral("http://example.com/a.html"));
-    EXPECT_EQ(desktopEntryTarget("[Desktop Entry]\r\nType=Application\r\nExec=/usr/bin/mpv --fs %U\r\n"),
-              QStringLiteral("/usr/bin/mpv"));
-    EXPECT_EQ(desktopEntryTarget("[Desktop Entry]\nType=Application\nExec=\"/opt/my app/run\" %f\n"),
-              QStringLiteral("/opt/my app/run"));
+    EXPECT_EQ(
+        desktopEntryTarget("[Desktop Entry]\nType=Link\nName=x\nURL=http://example.com/a.html\n"),
+        QStringLiteral("http://example.com/a.html"));
+    EXPECT_EQ(
+        desktopEntryTarget("[Desktop Entry]\r\nType=Application\r\nExec=/usr/bin/mpv --fs %U\r\n"),
+        QStringLiteral("/usr/bin/mpv"));
+    EXPECT_EQ(
+        desktopEntryTarget("[Desktop Entry]\nType=Application\nExec=\"/opt/my app/run\" %f\n"),
+        QStringLiteral("/opt/my app/run"));
     // Keys of other groups do not count; an entry without a type gives nothing.
     EXPECT_EQ(desktopEntryTarget("[Desktop Action x]\nURL=http://no/\n[Desktop Entry]\nType=Link\n"
                                  "URL=http://yes/\n"),
