@@ -27,6 +27,7 @@ QString normaliseOutsideText(const QString& text) {
     QString t = text;
     t.replace(QStringLiteral("www."), QStringLiteral("http://www."));
     t.replace(QStringLiteral("ttp://http://www."), QStringLiteral("ttp://www."));
+    t.replace(QStringLiteral("ttps://http://www."), QStringLiteral("ttps://www."));
     return t;
 }
 

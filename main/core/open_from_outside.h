@@ -27,7 +27,8 @@ struct OutsideRequest {
     QStringList addresses;  // WebLines: the addresses taken from the lines
 };
 
-// "www." becomes "http://www." (and a doubled "http://http://www." is undone).
+// "www." becomes "http://www." (a scheme already in front, "http://" or "https://", is not
+// doubled).
 QString normaliseOutsideText(const QString& text);
 
 // Classifies an already normalised text. A text ending in "/ all", starting with "http://"
