@@ -416,3 +416,69 @@ TEST_F(OpenerFixture, SeekBarIsResetForEveryItem) {
     EXPECT_TRUE(window->Slider2->isHidden());
     EXPECT_FALSE(window->Timer3->isActive());
 }
+
+namespace {
+
+struct BoxCase {
+    const char* path;
+    ListMode mode;
+    int resumeState;
+    bool enabled;
+};
+
+class HideControlsBox : public OpenerFixture, public ::testing::WithParamInterface<BoxCase> {};
+
+} // namespace
+
+TEST_P(HideControlsBox, AvailableWhereThereIsABarToHide) {
+    settings.QuickStart = 1;
+    state.resumeState = GetParam().resumeState;
+    mode = GetParam().mode;
+    const QString path = QString::fromLatin1(GetParam().path);
+    opener->openItem(path, path, 0);
+    EXPECT_EQ(window->Check1->isEnabled(), GetParam().enabled) << GetParam().path;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, HideControlsBox,
+    ::testing::Values(BoxCase{"/v/a.mpg", ListMode::File, 2, true},
+                      BoxCase{"/v/a.mpg", ListMode::File, 0, false}, // nothing loaded yet
+                      BoxCase{"/v/a.wmv", ListMode::File, 0, true},  // newer engine
+                      BoxCase{"http://h/a.mpg", ListMode::Web, 2, false},
+                      BoxCase{"http://h/a.wmv", ListMode::Web, 2, true},
+                      BoxCase{"/f/a.swf", ListMode::Web, 2, true},
+                      BoxCase{"/w/a.html", ListMode::File, 2, false}));
+
+TEST_F(OpenerFixture, MouseLockAndHiddenControlsHooks) {
+    int refocused = 0, timeTitles = 0;
+    opener->hooks.refocusMouseLock = [&] { ++refocused; };
+    opener->hooks.showTimeInTitle = [&] { ++timeTitles; };
+    opener->openItem(QStringLiteral("/v/a.mpg"), QStringLiteral("a.mpg"), 0);
+    EXPECT_EQ(refocused, 0);
+    EXPECT_EQ(timeTitles, 0);
+
+    QPalette pal = window->Label6->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    window->Label6->setPalette(pal);
+    window->Check1->setChecked(true);
+    opener->openItem(QStringLiteral("/v/b.mpg"), QStringLiteral("b.mpg"), 0);
+    EXPECT_EQ(refocused, 1);
+    EXPECT_EQ(timeTitles, 1);
+}
+
+TEST_F(OpenerFixture, PluginPicturesOnlyForOtherLocalFormats) {
+    QStringList asked;
+    opener->hooks.showPluginPicture = [&](const QString& p, const QString&) {
+        asked << p;
+        return p.endsWith(QLatin1String(".pic"));
+    };
+    opener->setScriptTable({QStringLiteral("*.mag mag.htm")});
+    opener->openItem(QStringLiteral("/p/a.pic"), QStringLiteral("a.pic"), 0);
+    EXPECT_EQ(state.kind, ItemKind::PluginPicture);
+    opener->openItem(QStringLiteral("http://h/b.pic"), QStringLiteral("b.pic"), 0); // a URL
+    opener->openItem(QStringLiteral("/p/c.bmp"), QStringLiteral("c.bmp"), 0);       // standard
+    opener->openItem(QStringLiteral("/p/d.mag"), QStringLiteral("d.mag"), 0);       // a script
+    opener->openItem(QStringLiteral("/p/e.xyz"), QStringLiteral("e.xyz"), 0);
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("/p/a.pic"), QStringLiteral("/p/e.xyz")}));
+    EXPECT_EQ(state.kind, ItemKind::Media); // declined: it stays with the media engine
+}
