@@ -476,14 +476,13 @@ void ItemOpener::showScriptPage(const QString& path, const QString& script) {
         window_.MediaPlayer1->hide();
     state_.kind = ItemKind::ScriptPage;
 
-    bool ok = false;
-    const QStringList lines = textfile::readLines(paths_.scriptDir() + script, &ok);
+    const QStringList lines = textfile::readLines(paths_.scriptDir() + script);
     QString page;
     for (const QString& line : lines)
         page += line + QStringLiteral("\r\n");
     const QString pagePath = paths_.appDir + QStringLiteral("tmp.htm");
-    if (ok)
-        textfile::write(pagePath, fillScriptPage(page, path, widthTw / tpp, heightTw / tpp));
+    // An unreadable script still replaces the page, so the previous item's page never shows.
+    textfile::write(pagePath, fillScriptPage(page, path, widthTw / tpp, heightTw / tpp));
     state_.scriptPagePath = path;
     if (browser)
         browser->navigate(pagePath);

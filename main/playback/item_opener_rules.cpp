@@ -72,6 +72,12 @@ QString fillScriptPage(const QString& page, const QString& itemPath, int browser
     QString out = page;
     QString file = itemPath;
     file.replace(u'\\', u'/');
+    // Names from outside (archives, web lists) must not close the attribute or tag they are
+    // written into. Windows never allows these three in names, so pages written for it are
+    // unaffected.
+    file.replace(u'"', QStringLiteral("&#34;"));
+    file.replace(u'<', QStringLiteral("&#60;"));
+    file.replace(u'>', QStringLiteral("&#62;"));
     out.replace(QStringLiteral("Quillon_File"), file);
     out.replace(QStringLiteral("QN_WindowWidth"), QString::number(browserWidthPx - 40));
     out.replace(QStringLiteral("QN_WindowHeight"), QString::number(browserHeightPx - 40));

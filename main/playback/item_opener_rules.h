@@ -32,8 +32,9 @@ struct ScriptMatch {
 };
 std::optional<ScriptMatch> findScript(const QStringList& table, const QString& key);
 
-// The script page: "Quillon_File" becomes the item path with "\" turned into "/", the two
-// size words the browser's size in pixels less 40.
+// The script page: "Quillon_File" becomes the item path with "\" turned into "/" (and '"',
+// "<", ">" written as character references), the two size words the browser's size in
+// pixels less 40.
 QString fillScriptPage(const QString& page, const QString& itemPath, int browserWidthPx,
                        int browserHeightPx);
 

@@ -482,3 +482,13 @@ TEST_F(OpenerFixture, PluginPicturesOnlyForOtherLocalFormats) {
     EXPECT_EQ(asked, (QStringList{QStringLiteral("/p/a.pic"), QStringLiteral("/p/e.xyz")}));
     EXPECT_EQ(state.kind, ItemKind::Media); // declined: it stays with the media engine
 }
+
+TEST_F(OpenerFixture, MissingScriptFileStillReplacesThePage) {
+    ASSERT_TRUE(dir.writeFile(QStringLiteral("tmp.htm"), "previous item's page"));
+    opener->setScriptTable({QStringLiteral("*.mid gone.htm")});
+    opener->openItem(QStringLiteral("/m/a.mid"), QStringLiteral("a.mid"), 0);
+    EXPECT_EQ(state.kind, ItemKind::ScriptPage);
+    QFile page(dir.path() + QStringLiteral("tmp.htm"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(page.readAll().isEmpty());
+}

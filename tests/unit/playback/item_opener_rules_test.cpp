@@ -47,6 +47,17 @@ TEST(OpenerScripts, PageSubstitutions) {
               QStringLiteral("<embed src=\"C:/m/a.mid\" width=560 height=360><p>C:/m/a.mid</p>"));
 }
 
+TEST(OpenerScripts, NameCannotBreakOutOfTheMarkup) {
+    const QString page = QStringLiteral("<embed src=\"Quillon_File\">");
+    EXPECT_EQ(fillScriptPage(page, QStringLiteral("/d/x\"><script>alert(1)</script>.mid"), 0, 0),
+              QStringLiteral("<embed src=\"/d/x&#34;&#62;&#60;script&#62;alert(1)&#60;/script&#62;"
+                             ".mid\">"));
+    // Characters Windows allows in names pass unchanged.
+    EXPECT_EQ(fillScriptPage(QStringLiteral("Quillon_File"), QStringLiteral("/d/Tom & Jerry's.mid"),
+                             0, 0),
+              QStringLiteral("/d/Tom & Jerry's.mid"));
+}
+
 struct BgCase {
     bool on;
     int r, g, b;
