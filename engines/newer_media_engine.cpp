@@ -22,6 +22,7 @@ MpvNewerMediaEngine::MpvNewerMediaEngine(QWidget* parent)
 
     connect(media_, &MpvMedia::loaded, this, [this] {
         setOpenState(MediaOpen);
+        opening_ = false;
         // A handler of the open state may have paused or stopped the engine just now.
         switch (wanted_) {
         case Wanted::Play:
@@ -33,6 +34,7 @@ MpvNewerMediaEngine::MpvNewerMediaEngine(QWidget* parent)
         }
     });
     connect(media_, &MpvMedia::failed, this, [this](const QString& text) {
+        opening_ = false;
         error_ = text;
         emit error();
         setState(Ready);
@@ -67,6 +69,7 @@ void MpvNewerMediaEngine::setUrl(const QString& url) {
     url_ = url;
     error_.clear();
     wanted_ = Wanted::Play;
+    opening_ = true;
     setOpenState(PlaylistChanging);
     media_->load(url);
 }
@@ -75,7 +78,7 @@ void MpvNewerMediaEngine::play() {
     if (url_.isEmpty())
         return;
     wanted_ = Wanted::Play;
-    if (!media_->isLoaded())
+    if (opening_ || !media_->isLoaded())
         return;
     if (media_->atEnd())
         media_->seek(0);
@@ -86,7 +89,7 @@ void MpvNewerMediaEngine::play() {
 void MpvNewerMediaEngine::pause() {
     if (url_.isEmpty())
         return;
-    if (!media_->isLoaded()) {
+    if (opening_) {
         wanted_ = Wanted::Pause;
         return;
     }
@@ -103,7 +106,7 @@ void MpvNewerMediaEngine::stop() {
     wanted_ = Wanted::Stop;
     media_->setPaused(true);
     media_->seek(0);
-    if (media_->isLoaded())
+    if (!opening_)
         setState(Stopped);
 }
 
@@ -134,6 +137,7 @@ void MpvNewerMediaEngine::setRate(double rate) { media_->setSpeed(rate); }
 void MpvNewerMediaEngine::clearPlaylist() {
     const bool had = !url_.isEmpty();
     url_.clear();
+    opening_ = false;
     media_->unload();
     if (had)
         setOpenState(PlaylistChanging);

@@ -64,6 +64,7 @@ private:
     int openState_ = 0;
     int volume_ = 100;
     Wanted wanted_ = Wanted::Play;
+    bool opening_ = false; // from setUrl until the media is open (or failed)
 };
 
 } // namespace quillon::engines

@@ -58,7 +58,8 @@ QByteArray inflateLzma(const QByteArray& in, quint32 bodyLength, qsizetype limit
     if (lzma_alone_decoder(&s, UINT64_MAX) != LZMA_OK)
         return {};
     QByteArray out;
-    out.resize(qMin<qsizetype>(limit, qMax<qsizetype>(qsizetype(bodyLength), 4096)));
+    // Grown on demand: the declared length is not trusted for the first allocation.
+    out.resize(qMin<qsizetype>(limit, qMax<qsizetype>(in.size() * 8, 4096)));
     s.next_in = reinterpret_cast<const uint8_t*>(alone.constData());
     s.avail_in = size_t(alone.size());
     qsizetype have = 0;

@@ -1,0 +1,73 @@
+#include "engines/browser_engine.h"
+#include "tests/engines/engines/wait.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace quillon;
+using namespace quillon::engines;
+using quillon::test::waitForSignals;
+using quillon::test::waitUntil;
+
+namespace {
+
+QString writePage(const QTemporaryDir& dir, const QString& name, const QString& title) {
+    const QString path = QDir(dir.path()).filePath(name);
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(QStringLiteral("<html><head><meta charset=\"utf-8\"><title>%1</title></head>"
+                           "<body><a href=\"x.htm\">link</a></body></html>")
+                .arg(title)
+                .toUtf8());
+    return path;
+}
+
+TEST(Browser, LoadsALocalPageAndReportsTitleAndDisplay) {
+    QTemporaryDir dir;
+    const QString first = writePage(dir, QStringLiteral("one.htm"), QStringLiteral("一ページ目"));
+    const QString second = writePage(dir, QStringLiteral("two.htm"), QStringLiteral("Second"));
+    std::unique_ptr<BrowserEngine> b(makeBrowser(nullptr));
+    b->resize(400, 300);
+    b->show();
+
+    QSignalSpy done(b.get(), &BrowserEngine::documentComplete);
+    QSignalSpy titles(b.get(), &BrowserEngine::titleChanged);
+    b->navigate(first);
+    ASSERT_TRUE(waitForSignals(done, 1, 30000)) << "the page was never displayed";
+    EXPECT_TRUE(done.last().at(0).toBool());
+    ASSERT_TRUE(waitUntil([&] { return b->title() == QStringLiteral("一ページ目"); }));
+    EXPECT_FALSE(titles.isEmpty());
+    EXPECT_EQ(QUrl(b->locationUrl()).toLocalFile(), first);
+
+    b->navigate(second);
+    ASSERT_TRUE(waitForSignals(done, 2, 30000));
+    ASSERT_TRUE(waitUntil([&] { return b->title() == QStringLiteral("Second"); }));
+    b->goBack();
+    ASSERT_TRUE(waitUntil([&] { return QUrl(b->locationUrl()).toLocalFile() == first; }));
+    b->goForward();
+    ASSERT_TRUE(waitUntil([&] { return QUrl(b->locationUrl()).toLocalFile() == second; }));
+}
+
+TEST(Browser, AddressesBecomeUrls) {
+    QDir::setCurrent(QDir::tempPath());
+    const struct {
+        QString in;
+        QString out;
+    } cases[] = {
+        {QStringLiteral("http://example.com/a.htm"), QStringLiteral("http://example.com/a.htm")},
+        {QStringLiteral("/srv/page.htm"), QStringLiteral("file:///srv/page.htm")},
+        {QStringLiteral("tmp.htm"), QUrl::fromLocalFile(QDir::temp().filePath("tmp.htm")).toString()},
+        {QString(), QStringLiteral("about:blank")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(browserUrlFor(c.in).toString(), c.out) << c.in.toStdString();
+}
+
+} // namespace

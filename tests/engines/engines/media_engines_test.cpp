@@ -1,0 +1,344 @@
+#include "engines/newer_media_engine.h"
+#include "engines/older_media_engine.h"
+#include "tests/engines/engines/media_clips.h"
+#include "tests/engines/engines/wait.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace quillon;
+using namespace quillon::engines;
+using quillon::test::waitForSignals;
+using quillon::test::waitUntil;
+
+namespace {
+
+class MediaEngines : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new QTemporaryDir;
+        clip_ = test::makeClip(dir_->path(), QStringLiteral("clip.mp4"), 3);
+        broken_ = test::makeBrokenFile(dir_->path(), QStringLiteral("broken.avi"));
+    }
+    static void TearDownTestSuite() {
+        delete dir_;
+        dir_ = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_FALSE(clip_.isEmpty()) << "ffmpeg could not make the test clip";
+        host_ = std::make_unique<QWidget>();
+        host_->resize(400, 320);
+        host_->show();
+    }
+
+    // An older engine with the clip loaded (paused at its start).
+    MpvOlderMediaEngine* loadedOlder() {
+        auto* e = new MpvOlderMediaEngine(host_.get());
+        e->setGeometry(0, 0, 400, 320);
+        e->show();
+        QSignalSpy opened(e, &OlderMediaEngine::newStream);
+        e->setFileName(clip_);
+        EXPECT_TRUE(waitForSignals(opened)) << "no new stream for " << clip_.toStdString();
+        return e;
+    }
+
+    static QTemporaryDir* dir_;
+    static QString clip_;
+    static QString broken_;
+    std::unique_ptr<QWidget> host_;
+};
+
+QTemporaryDir* MediaEngines::dir_ = nullptr;
+QString MediaEngines::clip_;
+QString MediaEngines::broken_;
+
+TEST_F(MediaEngines, OlderOpensTheClipWithItsDurationSizeAndRate) {
+    auto* e = loadedOlder();
+    EXPECT_EQ(e->fileName(), clip_);
+    EXPECT_NEAR(e->duration(), 3.0, 0.15);
+    EXPECT_EQ(e->imageSourceSize(), QSize(320, 240));
+    EXPECT_NEAR(e->frameRate(), 25.0, 0.01);
+    EXPECT_EQ(e->playState(), OlderMediaEngine::Stopped); // loading never starts playback
+    EXPECT_TRUE(e->errorDescription().isEmpty());
+}
+
+TEST_F(MediaEngines, OlderPlaysPausesAndStopsWithItsStateEvents) {
+    auto* e = loadedOlder();
+    QSignalSpy states(e, &OlderMediaEngine::playStateChanged);
+    e->play();
+    EXPECT_EQ(e->playState(), OlderMediaEngine::Playing);
+    ASSERT_TRUE(waitUntil([&] { return e->currentPosition() > 0.4; }))
+        << "position stayed at " << e->currentPosition();
+
+    e->pause();
+    EXPECT_EQ(e->playState(), OlderMediaEngine::Paused);
+    QTest::qWait(100); // let a frame that was already under way arrive
+    const double held = e->currentPosition();
+    QTest::qWait(300);
+    EXPECT_NEAR(e->currentPosition(), held, 0.05) << "a paused engine moved on";
+
+    e->stop();
+    EXPECT_EQ(e->playState(), OlderMediaEngine::Stopped);
+    EXPECT_NEAR(e->currentPosition(), held, 0.05) << "stop keeps the position";
+
+    ASSERT_EQ(states.count(), 3);
+    const QList<QPair<int, int>> expected = {{0, 2}, {2, 1}, {1, 0}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(states.at(i).at(0).toInt(), expected[i].first) << "change " << i;
+        EXPECT_EQ(states.at(i).at(1).toInt(), expected[i].second) << "change " << i;
+    }
+}
+
+TEST_F(MediaEngines, OlderSeeksAndGrabsTheFrameThere) {
+    auto* e = loadedOlder();
+    e->setCurrentPosition(2.0);
+    EXPECT_NEAR(e->currentPosition(), 2.0, 0.001); // reads back at once
+    // The frame grab shows the new place once mpv has decoded it.
+    QImage grab;
+    ASSERT_TRUE(waitUntil([&] {
+        grab = e->grabFrame();
+        return !grab.isNull();
+    }));
+    EXPECT_EQ(grab.size(), QSize(320, 240));
+    QTest::qWait(200);
+    EXPECT_NEAR(e->currentPosition(), 2.0, 0.05) << "the seek did not hold";
+
+    // Positions past the end are the engine's to clamp.
+    e->setCurrentPosition(99);
+    EXPECT_LE(e->currentPosition(), e->duration() + 0.001);
+    e->setCurrentPosition(-5);
+    EXPECT_EQ(e->currentPosition(), 0.0);
+}
+
+TEST_F(MediaEngines, OlderFrameModeCountsFramesAndStepsOneFrame) {
+    auto* e = loadedOlder();
+    e->setCurrentPosition(2.0);
+    e->setDisplayMode(OlderMediaEngine::FramesMode);
+    EXPECT_NEAR(e->currentPosition(), 50.0, 0.01);
+    EXPECT_NEAR(e->duration(), 75.0, 4.0);
+    // The frame step of the player: in frames, one on; then back in time.
+    e->setCurrentPosition(e->currentPosition() + 1);
+    e->setDisplayMode(OlderMediaEngine::TimeMode);
+    EXPECT_NEAR(e->currentPosition(), 51.0 / 25.0, 0.001);
+    QTest::qWait(300);
+    EXPECT_NEAR(e->currentPosition(), 51.0 / 25.0, 0.05);
+}
+
+TEST_F(MediaEngines, OlderRateSpeedsPlaybackUp) {
+    auto* e = loadedOlder();
+    e->setRate(2.0);
+    EXPECT_DOUBLE_EQ(e->rate(), 2.0);
+    e->play();
+    QElapsedTimer wall;
+    wall.start();
+    ASSERT_TRUE(waitUntil([&] { return e->currentPosition() >= 1.6; }));
+    const double played = e->currentPosition();
+    // At double speed media time runs well ahead of wall time (1 × would give ≈ 1.0).
+    EXPECT_GT(played / (wall.elapsed() / 1000.0), 1.3);
+}
+
+TEST_F(MediaEngines, OlderReportsTheEndOfTheStreamAndPlaysAgainFromTheStart) {
+    auto* e = loadedOlder();
+    QSignalSpy ended(e, &OlderMediaEngine::endOfStream);
+    e->setCurrentPosition(2.4);
+    e->play();
+    ASSERT_TRUE(waitForSignals(ended, 1, 8000));
+    EXPECT_EQ(e->playState(), OlderMediaEngine::Stopped);
+    EXPECT_NEAR(e->currentPosition(), e->duration(), 0.1);
+
+    e->play();
+    EXPECT_LT(e->currentPosition(), 0.5) << "play after the end starts over";
+    EXPECT_TRUE(waitUntil([&] { return e->currentPosition() > 0.2 && e->currentPosition() < 2; }));
+    EXPECT_EQ(ended.count(), 1);
+}
+
+TEST_F(MediaEngines, OlderPlaysTheRepeatSectionFromStartToEnd) {
+    auto* e = loadedOlder();
+    QSignalSpy ended(e, &OlderMediaEngine::endOfStream);
+    e->setSelectionStart(1.0);
+    e->setSelectionEnd(1.6);
+    e->setCurrentPosition(1.0);
+    e->play();
+    ASSERT_TRUE(waitForSignals(ended, 1, 8000));
+    EXPECT_EQ(e->playState(), OlderMediaEngine::Stopped);
+    EXPECT_GE(e->currentPosition(), 1.55);
+    EXPECT_LT(e->currentPosition(), 2.0) << "played past the section end";
+
+    // Played again (the repeat of the play list), it starts at the section start.
+    e->play();
+    EXPECT_NEAR(e->currentPosition(), 1.0, 0.001);
+    ASSERT_TRUE(waitForSignals(ended, 2, 8000));
+
+    // A new file clears the section.
+    QSignalSpy opened(e, &OlderMediaEngine::newStream);
+    e->setFileName(e->fileName());
+    EXPECT_EQ(e->selectionStart(), 0.0);
+    EXPECT_EQ(e->selectionEnd(), 0.0);
+}
+
+TEST_F(MediaEngines, OlderReportsBrokenAndMissingFiles) {
+    struct Case {
+        QString name;
+        bool missing;
+    };
+    const Case cases[] = {{broken_, false},
+                          {QDir(dir_->path()).filePath(QStringLiteral("gone.mpg")), true}};
+    for (const Case& c : cases) {
+        auto* e = new MpvOlderMediaEngine(host_.get());
+        QSignalSpy errors(e, &OlderMediaEngine::error);
+        QSignalSpy opened(e, &OlderMediaEngine::newStream);
+        e->setFileName(c.name);
+        ASSERT_TRUE(waitForSignals(errors, 1, 8000)) << c.name.toStdString();
+        EXPECT_FALSE(e->errorDescription().isEmpty());
+        if (c.missing) {
+            EXPECT_EQ(e->errorDescription(), QStringLiteral("ファイルが見つかりません。"));
+        }
+        EXPECT_TRUE(e->fileName().isEmpty()) << "a failed load keeps no file name";
+        EXPECT_EQ(opened.count(), 0);
+        e->play();
+        EXPECT_EQ(e->playState(), OlderMediaEngine::Stopped);
+    }
+}
+
+TEST_F(MediaEngines, OlderUnloadsOnAnEmptyName) {
+    auto* e = loadedOlder();
+    e->play();
+    e->setFileName(QString());
+    EXPECT_EQ(e->playState(), OlderMediaEngine::Stopped);
+    EXPECT_TRUE(e->fileName().isEmpty());
+    EXPECT_EQ(e->duration(), 0.0);
+    EXPECT_TRUE(e->grabFrame().isNull());
+}
+
+TEST(OlderEngineVolume, HundredthsOfADecibelMapToMpvVolume) {
+    struct Case {
+        int db100;
+        double mpv;
+    } const cases[] = {{0, 100.0},      {500, 100.0},       {-10000, 0.0}, {-20000, 0.0},
+                       {-2000, 46.416}, {-6000, 10.0}};
+    for (const Case& c : cases)
+        EXPECT_NEAR(MpvOlderMediaEngine::mpvVolumeFor(c.db100), c.mpv, 0.01) << c.db100;
+    double last = 101;
+    for (int v = 0; v >= -10000; v -= 250) {
+        const double now = MpvOlderMediaEngine::mpvVolumeFor(v);
+        EXPECT_LT(now, last) << "not falling at " << v;
+        last = now;
+    }
+}
+
+// --- newer engine ---------------------------------------------------------------------------
+
+TEST_F(MediaEngines, NewerOpensPlaysByItselfAndGivesTimeTexts) {
+    auto* e = new MpvNewerMediaEngine(host_.get());
+    e->setGeometry(0, 0, 400, 320);
+    e->show();
+    QSignalSpy open(e, &NewerMediaEngine::openStateChanged);
+    QSignalSpy states(e, &NewerMediaEngine::playStateChanged);
+    e->setUrl(clip_);
+    EXPECT_EQ(e->playlistCount(), 1);
+    ASSERT_TRUE(waitUntil([&] { return e->playState() == NewerMediaEngine::Playing; }));
+    ASSERT_GE(open.count(), 2);
+    EXPECT_EQ(open.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(open.at(1).at(0).toInt(), 13);
+    EXPECT_EQ(e->durationString(), QStringLiteral("00:03"));
+    ASSERT_TRUE(waitUntil([&] { return e->currentPosition() >= 1.0; }));
+    EXPECT_EQ(e->currentPositionString().left(4), QStringLiteral("00:0"));
+
+    e->pause();
+    EXPECT_EQ(e->playState(), NewerMediaEngine::Paused);
+    e->stop();
+    EXPECT_EQ(e->playState(), NewerMediaEngine::Stopped);
+    EXPECT_EQ(e->currentPosition(), 0.0);
+    EXPECT_EQ(e->currentPositionString(), QStringLiteral("00:00"));
+    QList<int> seen;
+    for (const auto& s : states)
+        seen << s.at(0).toInt();
+    EXPECT_EQ(seen, (QList<int>{3, 2, 1}));
+}
+
+TEST_F(MediaEngines, NewerReportsMediaEndedThenStopped) {
+    auto* e = new MpvNewerMediaEngine(host_.get());
+    QSignalSpy states(e, &NewerMediaEngine::playStateChanged);
+    e->setUrl(clip_);
+    ASSERT_TRUE(waitUntil([&] { return e->playState() == NewerMediaEngine::Playing; }));
+    e->setCurrentPosition(2.5);
+    ASSERT_TRUE(waitUntil([&] { return e->playState() == NewerMediaEngine::Stopped; }, 8000));
+    QList<int> seen;
+    for (const auto& s : states)
+        seen << s.at(0).toInt();
+    EXPECT_EQ(seen, (QList<int>{3, 8, 1}));
+    e->play(); // from the start again
+    EXPECT_EQ(e->playState(), NewerMediaEngine::Playing);
+    EXPECT_LT(e->currentPosition(), 0.5);
+}
+
+TEST_F(MediaEngines, NewerStoppedOrPausedBeforeItOpensDoesNotStart) {
+    for (const bool pauseInstead : {false, true}) {
+        auto* e = new MpvNewerMediaEngine(host_.get());
+        QSignalSpy open(e, &NewerMediaEngine::openStateChanged);
+        e->setUrl(clip_);
+        pauseInstead ? e->pause() : e->stop();
+        ASSERT_TRUE(waitUntil([&] { return e->openState() == NewerMediaEngine::MediaOpen; }));
+        QTest::qWait(300);
+        EXPECT_EQ(e->playState(),
+                  pauseInstead ? NewerMediaEngine::Paused : NewerMediaEngine::Stopped);
+        EXPECT_LT(e->currentPosition(), 0.05);
+    }
+}
+
+TEST_F(MediaEngines, NewerPausedWhenItsMediaOpens) {
+    // The player pauses the engine from its open-state handler (resume with a saved time).
+    auto* e = new MpvNewerMediaEngine(host_.get());
+    QObject::connect(e, &NewerMediaEngine::openStateChanged, e, [e](int s) {
+        if (s == NewerMediaEngine::MediaOpen)
+            e->pause();
+    });
+    e->setUrl(clip_);
+    ASSERT_TRUE(waitUntil([&] { return e->openState() == NewerMediaEngine::MediaOpen; }));
+    QTest::qWait(300);
+    EXPECT_EQ(e->playState(), NewerMediaEngine::Paused);
+    EXPECT_LT(e->currentPosition(), 0.05);
+}
+
+TEST_F(MediaEngines, NewerClearingThePlaylistUnloads) {
+    auto* e = new MpvNewerMediaEngine(host_.get());
+    e->setUrl(clip_);
+    ASSERT_TRUE(waitUntil([&] { return e->playState() == NewerMediaEngine::Playing; }));
+    e->clearPlaylist();
+    EXPECT_EQ(e->playlistCount(), 0);
+    EXPECT_TRUE(e->url().isEmpty());
+    EXPECT_EQ(e->playState(), NewerMediaEngine::Stopped);
+    EXPECT_TRUE(e->currentPositionString().isEmpty());
+    EXPECT_TRUE(e->durationString().isEmpty());
+    e->play();
+    EXPECT_EQ(e->playState(), NewerMediaEngine::Stopped);
+}
+
+TEST_F(MediaEngines, NewerReportsAnErrorForABrokenFile) {
+    auto* e = new MpvNewerMediaEngine(host_.get());
+    QSignalSpy errors(e, &NewerMediaEngine::error);
+    e->setUrl(broken_);
+    ASSERT_TRUE(waitForSignals(errors, 1, 8000));
+    EXPECT_FALSE(e->errorDescription().isEmpty());
+    EXPECT_NE(e->playState(), NewerMediaEngine::Playing);
+}
+
+TEST_F(MediaEngines, NewerMouseDownGivesButtonShiftAndPlace) {
+    auto* e = new MpvNewerMediaEngine(host_.get());
+    e->setGeometry(0, 0, 400, 320);
+    e->show();
+    QSignalSpy down(e, &NewerMediaEngine::mouseDown);
+    QTest::mousePress(e, Qt::LeftButton, Qt::ShiftModifier, QPoint(30, 40));
+    QTest::mousePress(e, Qt::RightButton, Qt::NoModifier, QPoint(5, 6));
+    ASSERT_EQ(down.count(), 2);
+    EXPECT_EQ(down.at(0), (QList<QVariant>{1, 1, 30, 40}));
+    EXPECT_EQ(down.at(1), (QList<QVariant>{2, 0, 5, 6}));
+}
+
+} // namespace
