@@ -104,7 +104,7 @@ private:
 
 namespace quillon {
 inline void PrintTo(const MediaInfo& m, std::ostream* os) {
-    *os << "{\"" << m.text.toStdString() << "\", show=" << m.showEntries
-        << ", opened=" << m.opened << '}';
+    *os << "{\"" << m.text.toStdString() << "\", show=" << m.showEntries << ", opened=" << m.opened
+        << '}';
 }
 } // namespace quillon

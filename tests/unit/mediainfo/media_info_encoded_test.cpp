@@ -69,59 +69,66 @@ TEST_P(EncodedFile, GivesTheTextOfItsParameters) {
 // stops there and the text has no sound part.
 INSTANTIATE_TEST_SUITE_P(
     Avi, EncodedFile,
-    testing::Values(
-        Encoded{"xvid.avi", kVideo, "-c:v mpeg4 -vtag XVID", "XviD 640x480 25fps"},
-        Encoded{"dx50.avi", kNtsc, "-c:v mpeg4 -vtag DX50", "DivX5 640x480 29.97fps"},
-        Encoded{"divx.avi", kFilm, "-c:v mpeg4 -vtag DIVX", "DivX4 320x240 23.98fps"},
-        Encoded{"div3.avi", kSmall, "-c:v msmpeg4 -vtag DIV3", "DivX3(Low) 320x240 25fps"},
-        Encoded{"mp42.avi", kSmall, "-c:v msmpeg4v2", "Mpeg4v2 320x240 25fps"},
-        Encoded{"mjpg.avi", kSmall, "-c:v mjpeg", "MotionJpeg 320x240 25fps"},
-        Encoded{"hfyu.avi", kSmall, "-c:v huffyuv", "Huffyuv 320x240 25fps"},
-        // A slow encoder: fewer frames, still more than 32767 bytes of movie data.
-        Encoded{"cvid.avi", "-f lavfi -i testsrc=size=320x240:rate=25 -t 0.4", "-c:v cinepak",
-                "Cinepak 320x240 25fps"},
-        Encoded{"zlib.avi", kSmall, "-c:v zlib", "AVIzlib 320x240 25fps"},
-        // No row for H264: the Ogg check finds no "vorbis" and shows the entries.
-        Encoded{"h264.avi", kSmall, "-c:v libx264 -pix_fmt yuv420p", "Unknown"}));
+    testing::Values(Encoded{"xvid.avi", kVideo, "-c:v mpeg4 -vtag XVID", "XviD 640x480 25fps"},
+                    Encoded{"dx50.avi", kNtsc, "-c:v mpeg4 -vtag DX50", "DivX5 640x480 29.97fps"},
+                    Encoded{"divx.avi", kFilm, "-c:v mpeg4 -vtag DIVX", "DivX4 320x240 23.98fps"},
+                    Encoded{"div3.avi", kSmall, "-c:v msmpeg4 -vtag DIV3",
+                            "DivX3(Low) 320x240 25fps"},
+                    Encoded{"mp42.avi", kSmall, "-c:v msmpeg4v2", "Mpeg4v2 320x240 25fps"},
+                    Encoded{"mjpg.avi", kSmall, "-c:v mjpeg", "MotionJpeg 320x240 25fps"},
+                    Encoded{"hfyu.avi", kSmall, "-c:v huffyuv", "Huffyuv 320x240 25fps"},
+                    // A slow encoder: fewer frames, still more than 32767 bytes of movie data.
+                    Encoded{"cvid.avi", "-f lavfi -i testsrc=size=320x240:rate=25 -t 0.4",
+                            "-c:v cinepak", "Cinepak 320x240 25fps"},
+                    Encoded{"zlib.avi", kSmall, "-c:v zlib", "AVIzlib 320x240 25fps"},
+                    // No row for H264: the Ogg check finds no "vorbis" and shows the entries.
+                    Encoded{"h264.avi", kSmall, "-c:v libx264 -pix_fmt yuv420p", "Unknown"}));
 
 // MP3 sound: the encoder's start-up delay puts a sound chunk first in the movie list.
 INSTANTIATE_TEST_SUITE_P(
     AviMp3, EncodedFile,
-    testing::Values(
-        Encoded{"stereo128.avi", "-f lavfi -i testsrc=size=320x240:rate=25 -f lavfi -i "
-                                 "sine=sample_rate=44100 -t 2",
-                "-c:v mpeg4 -vtag XVID -c:a libmp3lame -b:a 128k -ac 2",
-                "XviD 320x240 25fps 44.1kHz 128kbps"},
-        Encoded{"mono64.avi", "-f lavfi -i testsrc=size=320x240:rate=25 -f lavfi -i "
-                              "sine=sample_rate=44100 -t 2",
-                "-c:v mpeg4 -vtag XVID -c:a libmp3lame -b:a 64k -ac 1",
-                "XviD 320x240 25fps 44.1kHz 64kbps"},
-        // Single-channel headers above 64 kbps read as VBR.
-        Encoded{"mono96.avi", "-f lavfi -i testsrc=size=320x240:rate=25 -f lavfi -i "
-                              "sine=sample_rate=44100 -t 2",
-                "-c:v mpeg4 -vtag XVID -c:a libmp3lame -b:a 96k -ac 1",
-                "XviD 320x240 25fps 44.1kHz VBR"},
-        Encoded{"r48.avi", "-f lavfi -i testsrc=size=320x240:rate=25 -f lavfi -i "
-                           "sine=sample_rate=48000 -t 2",
-                "-c:v mpeg4 -vtag DX50 -c:a libmp3lame -b:a 320k -ac 2",
-                "DivX5 320x240 25fps 48kHz 320kbps"},
-        Encoded{"r32.avi", "-f lavfi -i testsrc=size=320x240:rate=25 -f lavfi -i "
-                           "sine=sample_rate=32000 -t 2",
-                "-c:v mpeg4 -vtag XVID -c:a libmp3lame -b:a 128k -ac 2",
-                "XviD 320x240 25fps 32kHz 128kbps"},
-        // MPEG-2 Layer III at half rates.
-        Encoded{"r22.avi", "-f lavfi -i testsrc=size=320x240:rate=25 -f lavfi -i "
-                           "sine=sample_rate=22050 -t 2",
-                "-c:v mpeg4 -vtag XVID -c:a libmp3lame -b:a 64k -ac 2",
-                "XviD 320x240 25fps 22.05kHz 64kbps"},
-        Encoded{"r24.avi", "-f lavfi -i testsrc=size=320x240:rate=25 -f lavfi -i "
-                           "sine=sample_rate=24000 -t 2",
-                "-c:v mpeg4 -vtag XVID -c:a libmp3lame -b:a 160k -ac 1",
-                "XviD 320x240 25fps 24kHz 160kbps"},
-        Encoded{"r22_144.avi", "-f lavfi -i testsrc=size=320x240:rate=25 -f lavfi -i "
-                               "sine=sample_rate=22050 -t 2",
-                "-c:v mpeg4 -vtag XVID -c:a libmp3lame -b:a 144k -ac 2",
-                "XviD 320x240 25fps 22.05kHz 144kbps"}));
+    testing::Values(Encoded{"stereo128.avi",
+                            "-f lavfi -i testsrc=size=320x240:rate=25 -f lavfi -i "
+                            "sine=sample_rate=44100 -t 2",
+                            "-c:v mpeg4 -vtag XVID -c:a libmp3lame -b:a 128k -ac 2",
+                            "XviD 320x240 25fps 44.1kHz 128kbps"},
+                    Encoded{"mono64.avi",
+                            "-f lavfi -i testsrc=size=320x240:rate=25 -f lavfi -i "
+                            "sine=sample_rate=44100 -t 2",
+                            "-c:v mpeg4 -vtag XVID -c:a libmp3lame -b:a 64k -ac 1",
+                            "XviD 320x240 25fps 44.1kHz 64kbps"},
+                    // Single-channel headers above 64 kbps read as VBR.
+                    Encoded{"mono96.avi",
+                            "-f lavfi -i testsrc=size=320x240:rate=25 -f lavfi -i "
+                            "sine=sample_rate=44100 -t 2",
+                            "-c:v mpeg4 -vtag XVID -c:a libmp3lame -b:a 96k -ac 1",
+                            "XviD 320x240 25fps 44.1kHz VBR"},
+                    Encoded{"r48.avi",
+                            "-f lavfi -i testsrc=size=320x240:rate=25 -f lavfi -i "
+                            "sine=sample_rate=48000 -t 2",
+                            "-c:v mpeg4 -vtag DX50 -c:a libmp3lame -b:a 320k -ac 2",
+                            "DivX5 320x240 25fps 48kHz 320kbps"},
+                    Encoded{"r32.avi",
+                            "-f lavfi -i testsrc=size=320x240:rate=25 -f lavfi -i "
+                            "sine=sample_rate=32000 -t 2",
+                            "-c:v mpeg4 -vtag XVID -c:a libmp3lame -b:a 128k -ac 2",
+                            "XviD 320x240 25fps 32kHz 128kbps"},
+                    // MPEG-2 Layer III at half rates.
+                    Encoded{"r22.avi",
+                            "-f lavfi -i testsrc=size=320x240:rate=25 -f lavfi -i "
+                            "sine=sample_rate=22050 -t 2",
+                            "-c:v mpeg4 -vtag XVID -c:a libmp3lame -b:a 64k -ac 2",
+                            "XviD 320x240 25fps 22.05kHz 64kbps"},
+                    Encoded{"r24.avi",
+                            "-f lavfi -i testsrc=size=320x240:rate=25 -f lavfi -i "
+                            "sine=sample_rate=24000 -t 2",
+                            "-c:v mpeg4 -vtag XVID -c:a libmp3lame -b:a 160k -ac 1",
+                            "XviD 320x240 25fps 24kHz 160kbps"},
+                    Encoded{"r22_144.avi",
+                            "-f lavfi -i testsrc=size=320x240:rate=25 -f lavfi -i "
+                            "sine=sample_rate=22050 -t 2",
+                            "-c:v mpeg4 -vtag XVID -c:a libmp3lame -b:a 144k -ac 2",
+                            "XviD 320x240 25fps 22.05kHz 144kbps"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Mpeg, EncodedFile,

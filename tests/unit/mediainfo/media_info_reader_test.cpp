@@ -131,12 +131,9 @@ INSTANTIATE_TEST_SUITE_P(
                     CodecCase{"Y41P", "", "YUV411 640x480 25fps"},
                     CodecCase{"BT20", "", "BT20 640x480 25fps"},
                     // Not in the table (exact case, digits where # stands): unknown, shown.
-                    CodecCase{"H264", "H264", "Unknown"},
-                    CodecCase{"CVID", "", "Unknown"},
-                    CodecCase{"xvid", "", "Unknown"},
-                    CodecCase{"VPX8", "", "Unknown"},
-                    CodecCase{"IV5X", "", "Unknown"},
-                    CodecCase{"ASVX", "", "Unknown"},
+                    CodecCase{"H264", "H264", "Unknown"}, CodecCase{"CVID", "", "Unknown"},
+                    CodecCase{"xvid", "", "Unknown"}, CodecCase{"VPX8", "", "Unknown"},
+                    CodecCase{"IV5X", "", "Unknown"}, CodecCase{"ASVX", "", "Unknown"},
                     CodecCase{"", "", "Unknown"}));
 
 // ---- AVI frame rate and picture size ----
@@ -145,9 +142,9 @@ TEST(MediaInfoAvi, FrameRateRoundedToHundredthsHalvesToEven) {
     struct Case {
         quint32 micros;
         const char* text;
-    } cases[] = {{33367, "XviD 640x480 29.97fps"}, {40000, "XviD 640x480 25fps"},
-                 {41708, "XviD 640x480 23.98fps"}, {1000000, "XviD 640x480 1fps"},
-                 {3, "XviD 640x480 333333.33fps"}, {8000000, "XviD 640x480 0.12fps"},
+    } cases[] = {{33367, "XviD 640x480 29.97fps"},  {40000, "XviD 640x480 25fps"},
+                 {41708, "XviD 640x480 23.98fps"},  {1000000, "XviD 640x480 1fps"},
+                 {3, "XviD 640x480 333333.33fps"},  {8000000, "XviD 640x480 0.12fps"},
                  {1600000, "XviD 640x480 0.62fps"}, {0xFFFFFFFF, "XviD 640x480 0fps"}};
     for (const Case& c : cases) {
         AviHeader h;
@@ -231,14 +228,20 @@ TEST(MediaInfoAviSound, ScansForTheFirstBWhenTheChunkStartsWithFillBytes) {
         QByteArray before;
         const char* text;
     } cases[] = {
-        {"FF fill", bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFB, 0x90, 0x64}), {},
+        {"FF fill",
+         bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFB, 0x90, 0x64}),
+         {},
          "XviD 640x480 25fps 44.1kHz 128kbps"},
         {"zero fill past two windows",
-         QByteArray(204, 0) + kFrameHeader, {}, "XviD 640x480 25fps 44.1kHz 128kbps"},
+         QByteArray(204, 0) + kFrameHeader,
+         {},
+         "XviD 640x480 25fps 44.1kHz 128kbps"},
         // A "B" as the first digit of a byte: the start lands half-way and is rounded to
         // even, so the chunk's position decides which three bytes are taken. The data sits
         // at 232 without and at 241 with the nine-byte junk chunk in front.
-        {"high digit, even start", bytes({0, 0, 0, 0, 0xFA, 0xB4, 0x64, 0}), {},
+        {"high digit, even start",
+         bytes({0, 0, 0, 0, 0xFA, 0xB4, 0x64, 0}),
+         {},
          "XviD 640x480 25fps"},
         {"high digit, odd start", bytes({0, 0, 0, 0, 0xFA, 0xB4, 0x64, 0}),
          chunk("JUNK", QByteArray(1, 0)), "XviD 640x480 25fps 48kHz 192kbps"},
@@ -412,10 +415,8 @@ TEST(MediaInfoFiles, EmptyFilesReadAsZeros) {
         const char* name;
         MediaInfo expected;
     } cases[] = {
-        {"empty.avi", shown("Unknown")},
-        {"empty.mpg", shown("MPEG 0x0")},
-        {"empty.swf", hidden("Unknown")},
-        {"empty.ogg", shown("Unknown")},
+        {"empty.avi", shown("Unknown")},  {"empty.mpg", shown("MPEG 0x0")},
+        {"empty.swf", hidden("Unknown")}, {"empty.ogg", shown("Unknown")},
         {"empty", hidden("Unknown")},
     };
     for (const Case& c : cases)

@@ -39,8 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
         SoundCase{0xFB, 0xE8, 0x64, " 32kHz", " 320kbps"},
         SoundCase{0xFB, 0xB0, 0x40, " 44.1kHz", " 192kbps"},
         SoundCase{0xFB, 0x60, 0xC0, " 44.1kHz", " 80kbps"}, // C0 is not C4
-        SoundCase{0xFB, 0xF0, 0x64, " 44.1kHz", ""},
-        SoundCase{0xFB, 0x00, 0x64, " 44.1kHz", ""},
+        SoundCase{0xFB, 0xF0, 0x64, " 44.1kHz", ""}, SoundCase{0xFB, 0x00, 0x64, " 44.1kHz", ""},
         // Sample-rate digit outside the table leaves the rate at 0.
         SoundCase{0xFB, 0x9A, 0x64, " 0kHz", " 128kbps"},
         SoundCase{0xFB, 0x9C, 0x64, " 0kHz", " 128kbps"},
@@ -69,9 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         SoundCase{0xF3, 0xF0, 0x64, " 22.05kHz", ""},
         SoundCase{0xF3, 0x0A, 0x64, " 0kHz", " 96kbps"},
         // Any other version code: no sound texts.
-        SoundCase{0xF2, 0x90, 0x64, "", ""},
-        SoundCase{0xE3, 0x90, 0x64, "", ""},
-        SoundCase{0x0F, 0x90, 0x64, "", ""},
-        SoundCase{0x00, 0x00, 0x00, "", ""}));
+        SoundCase{0xF2, 0x90, 0x64, "", ""}, SoundCase{0xE3, 0x90, 0x64, "", ""},
+        SoundCase{0x0F, 0x90, 0x64, "", ""}, SoundCase{0x00, 0x00, 0x00, "", ""}));
 
 } // namespace
