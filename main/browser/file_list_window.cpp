@@ -1,5 +1,7 @@
 #include "main/browser/file_list_window.h"
 
+#include "main/browser/text_width.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -222,8 +224,13 @@ void FileListWindow::clearLists() {
     List2->clear();
 }
 
+void FileListWindow::refreshLists() {
+    List1->viewport()->update();
+    List2->viewport()->update();
+}
+
 void FileListWindow::setFileListNames(QStringList names) {
-    std::stable_sort(names.begin(), names.end(), listTextLess);
+    sortListTexts(names);
     List1->clear();
     List1->addItems(names);
 }
@@ -246,10 +253,11 @@ void FileListWindow::mirrorPathList() {
 }
 
 int FileListWindow::insertSortedPair(const QString& name, const QString& path) {
+    const QString key = listSortKey(name);
     int lo = 0, hi = List1->count();
     while (lo < hi) {
         const int mid = (lo + hi) / 2;
-        if (listTextLess(name, List1->item(mid)->text()))
+        if (key < listSortKey(List1->item(mid)->text()))
             hi = mid;
         else
             lo = mid + 1;
@@ -274,11 +282,11 @@ int FileListWindow::pathRowOf(const QString& path) const {
 }
 
 void FileListWindow::setHorizontalExtent(ListBox* list) {
-    const QFontMetrics fm(list->font());
-    int widest = 0;
+    QStringList rows;
+    rows.reserve(list->count());
     for (int i = 0; i < list->count(); ++i)
-        widest = std::max(widest, fm.horizontalAdvance(list->item(i)->text()));
-    list->setHorizontalExtent(widest + 5);
+        rows << list->item(i)->text();
+    list->setHorizontalExtent(widestTextWidth(list->font(), rows) + 5);
 }
 
 int FileListWindow::listFontPointSize(int index) {

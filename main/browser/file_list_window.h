@@ -109,6 +109,8 @@ public:
 
     // --- Pairing of the file list and the path list ---
     void clearLists();
+    // Repaints both lists.
+    void refreshLists();
     // Replaces the file list with names, sorted once (the path list is left empty).
     void setFileListNames(QStringList names);
     // Fills the path list from the file list: prefix + row text, for every row in order.

@@ -69,8 +69,7 @@ void FolderBrowser::modeToFile() {
     m_w.List1->show();
     m_w.List1->setFocus();
 
-    m_w.List1->update();
-    m_w.List2->update();
+    m_w.refreshLists();
     m_w.Timer2->stop();
     if (onModeSwitchEnd)
         onModeSwitchEnd();
@@ -140,8 +139,7 @@ void FolderBrowser::modeToVirtual() {
     if (onEnterVirtualMode)
         onEnterVirtualMode();
 
-    m_w.List1->update();
-    m_w.List2->update();
+    m_w.refreshLists();
     m_w.Timer2->stop();
     if (onModeSwitchEnd)
         onModeSwitchEnd();

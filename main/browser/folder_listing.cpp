@@ -8,9 +8,40 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <thread>
 
 namespace quillon::listing {
+
+namespace {
+
+struct RawEntry {
+    std::string name;
+    unsigned char type;
+};
+
+// Size of one entry, or nullopt for a folder; stat follows links, so a link to a folder is a
+// folder and a link to a file has that file's size. An entry that cannot be examined counts
+// as a file of size 0.
+std::optional<qint64> fileSize(int dirFd, const char* name) {
+    struct stat st;
+    if (::fstatat(dirFd, name, &st, 0) != 0)
+        return 0;
+    if (S_ISDIR(st.st_mode))
+        return std::nullopt;
+    return qint64(st.st_size);
+}
+
+// Big folders are examined by a few threads at once; stat dominates the listing time.
+constexpr size_t kParallelFrom = 4096;
+
+} // namespace
 
 std::vector<FileEntry> readFiles(const QString& folder, const std::function<void()>& everyThirty) {
     std::vector<FileEntry> files;
@@ -18,21 +49,55 @@ std::vector<FileEntry> readFiles(const QString& folder, const std::function<void
     if (!dir)
         return files;
     const int fd = ::dirfd(dir);
+    std::vector<RawEntry> raw;
     int visited = 0;
+    bool small = true;
     while (const dirent* e = ::readdir(dir)) {
         const char* n = e->d_name;
         const bool dots = n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0));
-        if (!dots && e->d_type != DT_DIR) {
-            // stat follows links: a link to a folder is a folder, a link to a file has its size.
-            struct stat st;
-            const bool known = ::fstatat(fd, n, &st, 0) == 0;
-            if (!known || !S_ISDIR(st.st_mode))
-                files.push_back({QFile::decodeName(n), known ? qint64(st.st_size) : 0});
-        }
-        if (++visited % 30 == 0 && everyThirty)
+        if (!dots && e->d_type != DT_DIR)
+            raw.push_back({n, e->d_type});
+        if (small && raw.size() >= kParallelFrom)
+            small = false;
+        if (++visited % 30 == 0 && everyThirty && small)
             everyThirty();
     }
+
+    if (raw.size() < kParallelFrom) {
+        for (const RawEntry& r : raw)
+            if (const std::optional<qint64> size = fileSize(fd, r.name.c_str()))
+                files.push_back({QFile::decodeName(r.name.c_str()), *size});
+        ::closedir(dir);
+        return files;
+    }
+
+    const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+    std::vector<std::vector<FileEntry>> parts(threads);
+    std::atomic<size_t> finished{0};
+    std::vector<std::thread> workers;
+    const size_t chunk = (raw.size() + threads - 1) / threads;
+    for (size_t t = 0; t < threads; ++t) {
+        workers.emplace_back([&, t] {
+            const size_t from = t * chunk, to = std::min(raw.size(), from + chunk);
+            parts[t].reserve(to > from ? to - from : 0);
+            for (size_t i = from; i < to; ++i)
+                if (const std::optional<qint64> size = fileSize(fd, raw[i].name.c_str()))
+                    parts[t].push_back({QFile::decodeName(raw[i].name.c_str()), *size});
+            finished.fetch_add(1);
+        });
+    }
+    // The caller's events keep running while the threads work.
+    while (finished.load() < threads) {
+        if (everyThirty)
+            everyThirty();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (std::thread& w : workers)
+        w.join();
     ::closedir(dir);
+    files.reserve(raw.size());
+    for (std::vector<FileEntry>& p : parts)
+        std::move(p.begin(), p.end(), std::back_inserter(files));
     return files;
 }
 

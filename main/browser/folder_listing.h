@@ -14,7 +14,10 @@ struct FileEntry {
 
 // The files of a folder (not its subfolders; a link counts as what it points to), in the
 // order the file system returns them. everyThirty runs after every 30 directory entries
-// visited, so a caller can let pending events run. An unreadable folder gives no files.
+// visited, so a caller can let pending events run; in folders of thousands of files the
+// entries are examined by worker threads and everyThirty runs about every millisecond
+// until they are done. Call from one thread; everyThirty runs on it. An unreadable folder
+// gives no files.
 std::vector<FileEntry> readFiles(const QString& folder, const std::function<void()>& everyThirty = {});
 
 // A byte count as the window writes it: digits grouped by commas in threes, or the plain

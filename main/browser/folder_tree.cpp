@@ -60,7 +60,8 @@ void FolderTree::showCurrent() {
         return;
     for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
         expand(up);
-    expand(index);
+    // The current folder itself stays collapsed: expanding it would make the model read
+    // every entry of a folder that may hold 100 000 files.
     setCurrentIndex(index);
     scrollTo(index);
 }

@@ -4,6 +4,7 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <vector>
 
 namespace quillon {
 
@@ -55,8 +56,26 @@ void ListBox::changeEvent(QEvent* event) {
         doItemsLayout();
 }
 
+QString listSortKey(const QString& text) {
+    return text.toCaseFolded();
+}
+
 bool listTextLess(const QString& a, const QString& b) {
-    return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    return listSortKey(a) < listSortKey(b);
+}
+
+void sortListTexts(QStringList& texts) {
+    std::vector<std::pair<QString, qsizetype>> keyed;
+    keyed.reserve(size_t(texts.size()));
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        keyed.emplace_back(listSortKey(texts[i]), i);
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    QStringList out;
+    out.reserve(texts.size());
+    for (const auto& k : keyed)
+        out << texts[k.second];
+    texts = std::move(out);
 }
 
 int sortedInsertPosition(const QStringList& rows, const QString& text) {

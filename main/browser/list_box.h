@@ -26,9 +26,12 @@ private:
     int m_extent = 0;
 };
 
-// The order list boxes keep their rows in: by text, ignoring letter case; rows that differ
-// only in case keep a stable order among themselves.
+// The order list boxes keep their rows in: by text, ignoring letter case (compared by their
+// case-folded form); rows that differ only in case keep a stable order among themselves.
+QString listSortKey(const QString& text);
 bool listTextLess(const QString& a, const QString& b);
+// Sorts texts in that order, folding each text once.
+void sortListTexts(QStringList& texts);
 
 // Index at which text goes into rows kept in listTextLess order (after equal rows).
 int sortedInsertPosition(const QStringList& rows, const QString& text);

@@ -1,6 +1,7 @@
 #include "browser_fixture.h"
 
 #include "main/browser/search.h"
+#include "main/browser/text_width.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -402,4 +403,25 @@ TEST_F(BrowserTest, EscInTheFolderTreeTogglesWideView) {
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(window->Dir1, &esc);
     EXPECT_EQ(toggles, 1);
+}
+
+TEST(TextWidth, WidestMatchesMeasuringEveryText) {
+    // Many texts of nearly equal width, kana and ideographs, combining marks and a surrogate
+    // pair: the quick path must give what measuring each one gives.
+    QStringList texts;
+    for (int i = 0; i < 3000; ++i)
+        texts << QStringLiteral("DSC_%1.JPG").arg(i, 5, 10, QChar('0'));
+    texts << QStringLiteral("動画ファイル_01.avi") << QStringLiteral("e\u0301\u0301\u0301.txt")
+          << QStringLiteral("\U0001F600 smile.png") << QStringLiteral("iiiiiiiiiiiiiiiiiiiii")
+          << QStringLiteral("WWWWWWWWWWWWWW");
+    for (int points : {8, 9, 13}) {
+        QFont font = QApplication::font();
+        font.setPointSize(points);
+        const QFontMetrics fm(font);
+        int widest = 0;
+        for (const QString& t : texts)
+            widest = std::max(widest, fm.horizontalAdvance(t));
+        EXPECT_EQ(widestTextWidth(font, texts), widest) << points;
+    }
+    EXPECT_EQ(widestTextWidth(QApplication::font(), {}), 0);
 }

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -107,6 +108,32 @@ TEST(FolderRead, EventsEveryThirtyEntries) {
     // 61 files plus "." and ".." are 63 entries visited.
     EXPECT_EQ(listing::readFiles(dir.path(), [&] { ++calls; }).size(), 61u);
     EXPECT_EQ(calls, 2);
+}
+
+TEST(FolderRead, BigFoldersGiveEveryFileOnce) {
+    QTemporaryDir dir;
+    const int n = 5000; // examined by worker threads
+    qint64 expectedBytes = 0;
+    for (int i = 0; i < n; ++i) {
+        QFile f(dir.path() + QString("/f%1").arg(i));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(i % 7, 'x'));
+        expectedBytes += i % 7;
+    }
+    QDir(dir.path()).mkdir("sub");
+    int calls = 0;
+    const auto files = listing::readFiles(dir.path(), [&] { ++calls; });
+    QSet<QString> names;
+    qint64 bytes = 0;
+    for (const auto& f : files) {
+        names.insert(f.name);
+        bytes += f.size;
+    }
+    EXPECT_EQ(files.size(), size_t(n));
+    EXPECT_EQ(names.size(), n);
+    EXPECT_FALSE(names.contains("sub"));
+    EXPECT_EQ(bytes, expectedBytes);
+    EXPECT_GT(calls, 0);
 }
 
 TEST(Drives, MountPointsOfRealFileSystems) {
