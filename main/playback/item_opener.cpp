@@ -69,6 +69,8 @@ void ItemOpener::openItem(const QString& pathIn, const QString& nameIn, int orig
     QString path = pathIn;
     QString name = nameIn;
     converted_ = false;
+    // Waits below let events run, so another open may start meanwhile; the latest one wins.
+    const quint64 serial = ++openSerial_;
 
     // 1. Nothing else may hold on to the previous item.
     callHook(hooks.closeDownloader);
@@ -97,7 +99,7 @@ void ItemOpener::openItem(const QString& pathIn, const QString& nameIn, int orig
         callHook(hooks.syncPathListSelection);
 
     // 5.
-    if (tagCheckSaysStop(path, key))
+    if (tagCheckSaysStop(path, key) || serial != openSerial_)
         return;
 
     // 6.
@@ -116,6 +118,8 @@ void ItemOpener::openItem(const QString& pathIn, const QString& nameIn, int orig
 
     // 10.
     convertMusic(path, key, name);
+    if (serial != openSerial_)
+        return;
 
     // 11.
     const bool newer = isNewerEngineName(key);

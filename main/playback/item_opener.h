@@ -85,7 +85,9 @@ public:
 
     // Opens an item: its path or URL, its name as listed, and its origin (0 play list,
     // 1 archive entry list). Ends early, leaving the previous item showing, when the tag
-    // warning is answered No or when an archive or list is handed to the archive view.
+    // warning is answered No or when an archive or list is handed to the archive view. When
+    // another open starts during one of its waits (head fetch, music converter), this one
+    // gives way to it.
     void openItem(const QString& path, const QString& name, int origin);
 
     // Loads a path into the older or the newer media engine and unloads the other.
@@ -130,6 +132,7 @@ private:
     double quickStartTime_ = 0;
     int scriptIndex_ = -1;
     bool converted_ = false;
+    quint64 openSerial_ = 0;
 };
 
 } // namespace quillon

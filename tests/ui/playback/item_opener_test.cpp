@@ -492,3 +492,15 @@ TEST_F(OpenerFixture, MissingScriptFileStillReplacesThePage) {
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
     EXPECT_TRUE(page.readAll().isEmpty());
 }
+
+TEST_F(OpenerFixture, AnOpenDuringTheConverterWaitWins) {
+    ASSERT_TRUE(dir.writeFile(QStringLiteral("Script/bme2wav"), "#!/bin/sh\n"));
+    fakes.processes.onRun = [this](const QString&, const QStringList&) {
+        opener->openItem(QStringLiteral("/v/picked.mpg"), QStringLiteral("picked.mpg"), 0);
+        return 0;
+    };
+    opener->openItem(QStringLiteral("/m/Song.bms"), QStringLiteral("Song.bms"), 0);
+    EXPECT_EQ(older->fileName(), QStringLiteral("/v/picked.mpg"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Quillon - picked.mpg"));
+    EXPECT_EQ(state.currentName, QStringLiteral("picked.mpg"));
+}
