@@ -140,9 +140,11 @@ void FileListWindow::buildControls() {
 // Placement in twips for a window 171 pixels wide; controls that span the window follow its
 // width in layoutControls().
 void FileListWindow::placeControls() {
-    placeTwips(Option1, 30, 0, 800, 300);
-    placeTwips(Option2, 860, 0, 700, 300);
-    placeTwips(Option3, 1590, 0, 800, 300);
+    placeTwips(Option1, 30, 0, 780, 300);
+    placeTwips(Option2, 810, 0, 720, 300);
+    placeTwips(Option3, 1530, 0, 720, 300);
+    // Top right, where no mode puts anything else.
+    placeTwips(Label4, 2250, 0, 315, 300);
 
     placeTwips(Drive1, 0, 330, 2565, 315);
     placeTwips(Dir1, 0, 675, 2565, 1785);
@@ -159,7 +161,6 @@ void FileListWindow::placeControls() {
     placeTwips(Command2, 0, 3945, 600, 315);
     placeTwips(Command1, 620, 3945, 600, 315);
     placeTwips(Command3, 1240, 3945, 700, 315);
-    placeTwips(Label4, 2100, 3945, 465, 315);
 
     placeTwips(Text2, 0, 330, 2565, 315);
     placeTwips(Command8, 0, 700, 1260, 315);

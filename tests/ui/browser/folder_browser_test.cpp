@@ -4,6 +4,8 @@
 #include "main/browser/text_width.h"
 
 #include <QApplication>
+#include <QFileSystemModel>
+#include <QTest>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -424,4 +426,28 @@ TEST(TextWidth, WidestMatchesMeasuringEveryText) {
         EXPECT_EQ(widestTextWidth(font, texts), widest) << points;
     }
     EXPECT_EQ(widestTextWidth(QApplication::font(), {}), 0);
+}
+
+TEST_F(BrowserTest, ASingleClickInTheFolderTreeOpensTheFolder) {
+    const QString parent = makeFolder("tree", {{"p", 1}});
+    const QString child = makeFolder("tree/child", {{"c1", 1}, {"c2", 1}});
+    window->show();
+    ASSERT_TRUE(window->Dir1->setPath(parent));
+    auto* model = static_cast<QFileSystemModel*>(window->Dir1->model());
+    const QModelIndex childIndex = model->index(child);
+    window->Dir1->expand(model->index(parent));
+    window->Dir1->scrollTo(childIndex);
+    QApplication::processEvents();
+    const QPoint at = window->Dir1->visualRect(childIndex).center();
+    ASSERT_FALSE(window->Dir1->visualRect(childIndex).isEmpty());
+
+    window->Dir1->setEnabled(false); // while a listing runs
+    QTest::mouseClick(window->Dir1->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(window->Dir1->path(), parent);
+
+    window->Dir1->setEnabled(true);
+    QTest::mouseClick(window->Dir1->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(window->Dir1->path(), child);
+    EXPECT_EQ(rows(window->List1), (QStringList{"c1", "c2"}));
+    EXPECT_EQ(browser->folderTreeHover(at), QStringLiteral("child"));
 }
