@@ -50,6 +50,10 @@ void PictureView::showStandardPicture(const QString& path, QSize displayAreaTwip
     prepare(path);
     state_.kind = ItemKind::Picture;
     QImageReader reader(path);
+    // By content, not by name: a ".dib" file is a whole bitmap file (Qt's "dib" format would
+    // expect one without its file header), and a picture saved under the wrong name still
+    // shows.
+    reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
     working_ = reader.read(); // null when unreadable: the view stays empty
     const int tpp = window_.twipsPerPixel();

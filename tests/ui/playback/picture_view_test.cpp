@@ -73,3 +73,18 @@ TEST_F(OpenerFixture, UnreadablePictureLeavesAnEmptyView) {
     EXPECT_EQ(window->Image3->size(), QSize(0, 0));
     EXPECT_FALSE(window->Picture1->isHidden());
 }
+
+TEST_F(OpenerFixture, StandardFormatsLoad) {
+    // ".dib" is a Windows bitmap under another name; icons and cursors share one format.
+    const std::pair<const char*, const char*> files[] = {
+        {"a.bmp", "BMP"}, {"b.dib", "BMP"}, {"c.jpeg", "JPEG"}, {"d.ico", "ICO"}, {"e.cur", "ICO"}};
+    for (const auto& [name, format] : files) {
+        const QString path = file(QString::fromLatin1(name));
+        QImage img(32, 16, QImage::Format_ARGB32);
+        img.fill(Qt::darkCyan);
+        ASSERT_TRUE(img.save(path, format)) << name;
+        pictures->showStandardPicture(path, QSize(3000, 3000), 0);
+        EXPECT_EQ(pictures->workingPicture().size(), QSize(32, 16)) << name;
+        EXPECT_EQ(window->Image3->size(), QSize(32, 16)) << name;
+    }
+}
