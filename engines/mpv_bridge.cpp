@@ -148,6 +148,19 @@ void MpvBridge::setProperty(const char* name, const QVariant& value) {
     }
 }
 
+void MpvBridge::requestProperties(const QStringList& names, quint64 tag) {
+    if (!handle_)
+        return;
+    for (const QString& name : names) {
+        mpv_format format = MPV_FORMAT_STRING;
+        for (const Observed& o : kObserved) {
+            if (name == QLatin1String(o.name))
+                format = o.format;
+        }
+        mpv_get_property_async(handle_, tag, name.toUtf8().constData(), format);
+    }
+}
+
 QImage MpvBridge::screenshotRaw() {
     if (!handle_)
         return {};
@@ -210,6 +223,14 @@ void MpvBridge::handleEvent(void* raw) {
         emit propertyChanged(name, value);
         break;
     }
+    case MPV_EVENT_GET_PROPERTY_REPLY: {
+        auto* p = static_cast<mpv_event_property*>(e->data);
+        const QString name = QString::fromLatin1(p->name);
+        const QVariant value = e->error >= 0 ? fromNode(p) : QVariant();
+        cache_.insert(name, value);
+        emit propertyReply(e->reply_userdata, name, value);
+        break;
+    }
     case MPV_EVENT_START_FILE: emit startFile(); break;
     case MPV_EVENT_FILE_LOADED: emit fileLoaded(); break;
     case MPV_EVENT_PLAYBACK_RESTART: emit playbackRestart(); break;
@@ -231,6 +252,7 @@ MpvBridge::MpvBridge(QObject* parent) : QObject(parent) {}
 MpvBridge::~MpvBridge() = default;
 void MpvBridge::command(const QStringList&) {}
 void MpvBridge::setProperty(const char*, const QVariant&) {}
+void MpvBridge::requestProperties(const QStringList&, quint64) {}
 QImage MpvBridge::screenshotRaw() { return {}; }
 void MpvBridge::drain() {}
 void MpvBridge::handleEvent(void*) {}

@@ -32,6 +32,9 @@ public:
 
     void command(const QStringList& args);
     void setProperty(const char* name, const QVariant& value);
+    // Reads properties without waiting: each arrives as propertyReply(tag, name, value) and
+    // is cached (invalid value when mpv has none).
+    void requestProperties(const QStringList& names, quint64 tag);
     // Last value reported for an observed property (invalid until mpv reports one).
     QVariant cached(const char* name) const { return cache_.value(QLatin1String(name)); }
 
@@ -55,6 +58,7 @@ signals:
     void fileLoaded();
     void endFile(int reason, const QString& errorText);
     void playbackRestart(); // a seek or a start has completed
+    void propertyReply(quint64 tag, const QString& name, const QVariant& value);
 
 private:
     void drain();

@@ -25,8 +25,20 @@ QString missingText() { return QStringLiteral("ファイルが見つかりませ
 MpvMedia::MpvMedia(QWidget* host) : QObject(host), bridge_(new MpvBridge(this)) {
     view_ = makeMpvVideoView(bridge_, host);
     connect(bridge_, &MpvBridge::propertyChanged, this, &MpvMedia::onProperty);
+    // The file is open once mpv has answered for what callers read right after it.
+    static const QStringList kOpenProperties = {
+        QStringLiteral("duration"), QStringLiteral("width"), QStringLiteral("height"),
+        QStringLiteral("container-fps"), QStringLiteral("estimated-vf-fps")};
     connect(bridge_, &MpvBridge::fileLoaded, this, [this] {
-        if (source_.isEmpty())
+        if (source_.isEmpty() || loaded_ || startsSeen_ != loadsIssued_)
+            return;
+        repliesAwaited_ = int(kOpenProperties.size());
+        bridge_->requestProperties(kOpenProperties, loadTag_);
+    });
+    connect(bridge_, &MpvBridge::propertyReply, this, [this](quint64 tag, const QString&, const QVariant&) {
+        if (tag != loadTag_ || source_.isEmpty() || loaded_ || repliesAwaited_ <= 0)
+            return;
+        if (--repliesAwaited_ > 0)
             return;
         loaded_ = true;
         if (pendingSeek_ >= 0) {
@@ -36,6 +48,7 @@ MpvMedia::MpvMedia(QWidget* host) : QObject(host), bridge_(new MpvBridge(this)) 
         }
         emit loaded();
     });
+    connect(bridge_, &MpvBridge::startFile, this, [this] { ++startsSeen_; });
     connect(bridge_, &MpvBridge::playbackRestart, this, [this] { seeking_ = false; });
     connect(bridge_, &MpvBridge::endFile, this, [this](int reason, const QString& text) {
         if (reason != MpvBridge::EndError || source_.isEmpty() || loaded_)
@@ -64,6 +77,8 @@ QWidget* MpvMedia::videoWidget() const { return view_->widget(); }
 
 void MpvMedia::load(const QString& source) {
     source_ = source;
+    ++loadTag_;
+    repliesAwaited_ = 0;
     loaded_ = false;
     loadIssued_ = false;
     seeking_ = false;
@@ -86,18 +101,23 @@ void MpvMedia::load(const QString& source) {
         return;
     }
     setPaused(true);
-    if (bridge_->renderReady() || view_->ensureRenderContext())
-        startLoad();
+    if (bridge_->renderReady() || view_->ensureRenderContext()) {
+        if (!loadIssued_) // ensureRenderContext() may have started it already
+            startLoad();
+    }
     // else: started by renderReadyChanged once the view has a render target.
 }
 
 void MpvMedia::startLoad() {
     loadIssued_ = true;
+    ++loadsIssued_;
     bridge_->command({QStringLiteral("loadfile"), source_, QStringLiteral("replace")});
 }
 
 void MpvMedia::unload() {
     source_.clear();
+    ++loadTag_;
+    repliesAwaited_ = 0;
     loaded_ = false;
     loadIssued_ = false;
     eof_ = false;

@@ -63,6 +63,11 @@ private:
     MpvVideoView* view_;
     QString source_;
     bool loaded_ = false;
+    quint64 loadTag_ = 0;   // identifies the replies that belong to the current load
+    int repliesAwaited_ = 0;
+    // mpv starts files in the order they were asked for; only the last one asked counts.
+    quint64 loadsIssued_ = 0;
+    quint64 startsSeen_ = 0;
     bool loadIssued_ = false;
     bool seeking_ = false;
     bool eof_ = false;

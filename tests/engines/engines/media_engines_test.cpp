@@ -1,9 +1,11 @@
+#include "engines/mpv_video_view.h"
 #include "engines/newer_media_engine.h"
 #include "engines/older_media_engine.h"
 #include "tests/engines/engines/media_clips.h"
 #include "tests/engines/engines/wait.h"
 
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -57,6 +59,11 @@ protected:
 QTemporaryDir* MediaEngines::dir_ = nullptr;
 QString MediaEngines::clip_;
 QString MediaEngines::broken_;
+
+TEST(MediaVideoPath, OpenGlUnderXSoftwareOffscreen) {
+    const QString platform = QGuiApplication::platformName();
+    EXPECT_EQ(mpvUsesOpenGl(), platform == QLatin1String("xcb")) << platform.toStdString();
+}
 
 TEST_F(MediaEngines, OlderOpensTheClipWithItsDurationSizeAndRate) {
     auto* e = loadedOlder();
