@@ -84,10 +84,11 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QString base = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                  : (qEnvironmentVariableIsEmpty("TMPDIR") ? QStringLiteral("/tmp")
-                                                                          : qEnvironmentVariable("TMPDIR")) +
-                                        QStringLiteral("/quillon-listing-bench");
+    const QString base =
+        argc > 1 ? QString::fromLocal8Bit(argv[1])
+                 : (qEnvironmentVariableIsEmpty("TMPDIR") ? QStringLiteral("/tmp")
+                                                          : qEnvironmentVariable("TMPDIR")) +
+                       QStringLiteral("/quillon-listing-bench");
     const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
 
     BenchClock clock;
@@ -116,13 +117,16 @@ int main(int argc, char** argv) {
             window.Dir1->setPath(folder);
             ms.push_back(t.nsecsElapsed() / 1e6);
             if (window.List1->count() != n || window.List2->count() != n)
-                std::fprintf(stderr, "listed %d/%d of %d\n", window.List1->count(), window.List2->count(), n);
+                std::fprintf(stderr, "listed %d/%d of %d\n", window.List1->count(),
+                             window.List2->count(), n);
         }
         const double ours = median(ms);
         const QString q = QLatin1Char('\'') + folder + QLatin1Char('\'');
         const double ls = timeShell(QStringLiteral("ls -f %1 > /dev/null").arg(q), runs);
-        const double find = timeShell(QStringLiteral("find %1 -maxdepth 1 -type f > /dev/null").arg(q), runs);
-        std::printf("%-8d %12.1f %12.1f %12.1f %9.2fx %9.2fx", n, ours, ls, find, ours / ls, ours / find);
+        const double find =
+            timeShell(QStringLiteral("find %1 -maxdepth 1 -type f > /dev/null").arg(q), runs);
+        std::printf("%-8d %12.1f %12.1f %12.1f %9.2fx %9.2fx", n, ours, ls, find, ours / ls,
+                    ours / find);
         if (prevN > 0)
             std::printf("   growth exponent %.2f", std::log(ours / prevMs) / std::log(n / prevN));
         std::printf("\n");

@@ -114,22 +114,23 @@ void FileListWindow::buildControls() {
 
     TreeView1 = new QTreeWidget(this);
     TreeView1->setHeaderHidden(true);
-    Command11 = button(this, QStringLiteral("ﾌｫﾙﾀﾞ作成"), QStringLiteral("仮想フォルダを作成します"));
+    Command11 =
+        button(this, QStringLiteral("ﾌｫﾙﾀﾞ作成"), QStringLiteral("仮想フォルダを作成します"));
     Command12 = button(this, QStringLiteral("変更"),
                        QStringLiteral("登録した仮想フォルダの内容の変更や削除をします"));
 
     // The window starts in file mode.
-    for (QWidget* w : std::initializer_list<QWidget*>{Text2, Command8, Command9, Command10, Combo4,
-                                                      Text4, Label3, TreeView1, Command11,
-                                                      Command12})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{Text2, Command8, Command9, Command10, Combo4, Text4,
+                                         Label3, TreeView1, Command11, Command12})
         w->hide();
 
     sizeMenu = new QMenu(QStringLiteral("サイズメニュー"), this);
     restoreSizeAction = sizeMenu->addAction(QStringLiteral("元のサイズに戻す"));
     listFontMenu = sizeMenu->addMenu(QStringLiteral("リストフォントサイズ"));
-    const QString captions[6] = {QStringLiteral("最大"), QStringLiteral("かなり大きい"),
+    const QString captions[6] = {QStringLiteral("最大"),   QStringLiteral("かなり大きい"),
                                  QStringLiteral("大きい"), QStringLiteral("少し大きい"),
-                                 QStringLiteral("普通"), QStringLiteral("小さい")};
+                                 QStringLiteral("普通"),   QStringLiteral("小さい")};
     for (int i = 0; i < 6; ++i) {
         ListFontMenu01[i] = listFontMenu->addAction(captions[i]);
         ListFontMenu01[i]->setCheckable(true);

@@ -58,7 +58,7 @@ public:
     ImageButton* Image2;
     ImageButton* Image3;
     ImageButton* Image4;
-    QComboBox* Combo1;    // search box
+    QComboBox* Combo1;     // search box
     QPushButton* Command4; // "検索"
     QPushButton* Command5; // "設定"
     QPushButton* Command7; // "作成"
@@ -92,9 +92,9 @@ public:
     QPushButton* Command12; // "変更"
 
     // Size menu of the splitter handle.
-    QMenu* sizeMenu;               // "サイズメニュー"
-    QAction* restoreSizeAction;    // "元のサイズに戻す"
-    QMenu* listFontMenu;           // "リストフォントサイズ"
+    QMenu* sizeMenu;            // "サイズメニュー"
+    QAction* restoreSizeAction; // "元のサイズに戻す"
+    QMenu* listFontMenu;        // "リストフォントサイズ"
     std::array<QAction*, 6> ListFontMenu01{};
 
     // 0 file, 1 web, 2 virtual.

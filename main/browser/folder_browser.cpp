@@ -70,9 +70,15 @@ void FolderBrowser::connectControls() {
             if (!on)
                 return;
             switch (i) {
-            case 0: modeToFile(); break;
-            case 1: modeToWeb(); break;
-            default: modeToVirtual(); break;
+            case 0:
+                modeToFile();
+                break;
+            case 1:
+                modeToWeb();
+                break;
+            default:
+                modeToVirtual();
+                break;
             }
         });
 }
@@ -107,8 +113,9 @@ void FolderBrowser::driveBoxChosen(int index) {
     const int back = m_w.Drive1->findText(m_shownDrive);
     if (back >= 0)
         m_w.Drive1->setCurrentIndex(back);
-    m_services.dialogs->message(QStringLiteral("パスが存在しません。"), QStringLiteral("注意"),
-                                MsgButtons::Ok, MsgIcon::None, &m_w);
+    if (m_services.dialogs)
+        m_services.dialogs->message(QStringLiteral("パスが存在しません。"), QStringLiteral("注意"),
+                                    MsgButtons::Ok, MsgIcon::None, &m_w);
 }
 
 // --- Start-up -----------------------------------------------------------------------------
@@ -284,6 +291,8 @@ void FolderBrowser::goToFolder(const QString& path) {
 }
 
 QString FolderBrowser::pickFolder(const QString& initialFolder, QWidget* owner) {
+    if (!m_services.dialogs)
+        return {};
     QString chosen = m_services.dialogs->pickFolder(initialFolder, owner);
     const qsizetype nul = chosen.indexOf(QChar(0));
     if (nul >= 0)
@@ -295,9 +304,10 @@ void FolderBrowser::quickFolder(int which) {
     switch (which) {
     case 0: {
         const QString gvfs = qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/gvfs");
-        const QString root = !qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && QFileInfo(gvfs).isDir()
-                                 ? gvfs
-                                 : QStringLiteral("/");
+        const QString root =
+            !qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && QFileInfo(gvfs).isDir()
+                ? gvfs
+                : QStringLiteral("/");
         const QString chosen = pickFolder(root, &m_w);
         if (!chosen.isEmpty()) {
             setDriveBoxTo(chosen);
@@ -306,15 +316,23 @@ void FolderBrowser::quickFolder(int which) {
         m_w.List1->setFocus();
         break;
     }
-    case 1: goToFolder(m_paths.desktopDir); break;
-    case 2: goToFolder(m_paths.documentsDir); break;
-    default: goToFolder(m_settings.Folder); break;
+    case 1:
+        goToFolder(m_paths.desktopDir);
+        break;
+    case 2:
+        goToFolder(m_paths.documentsDir);
+        break;
+    default:
+        goToFolder(m_settings.Folder);
+        break;
     }
 }
 
 void FolderBrowser::startListExport() {
     const QString program = m_paths.program(QStringLiteral("prg/Rollcall/Rollcall"));
     const QString folder = m_w.Dir1->path();
+    if (!m_services.processes || folder.isEmpty())
+        return;
     m_services.processes->startDetached(program, {QLatin1Char('"') + folder + QLatin1Char('"')},
                                         m_paths.appDir);
 }

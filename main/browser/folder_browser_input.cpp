@@ -24,8 +24,8 @@ namespace quillon {
 void FolderBrowser::installFilters() {
     for (QObject* o : std::initializer_list<QObject*>{
              m_w.List1->viewport(), m_w.Dir1->viewport(), m_w.Dir1, m_w.TreeView1->viewport(),
-             m_w.Combo1, m_w.Combo1->view(), m_w.Label4, m_w.Command1, m_w.Command2,
-             m_w.Command3, m_w.Label1, m_w.Label2, &m_w})
+             m_w.Combo1, m_w.Combo1->view(), m_w.Label4, m_w.Command1, m_w.Command2, m_w.Command3,
+             m_w.Label1, m_w.Label2, &m_w})
         o->installEventFilter(this);
     if (m_w.Combo1->lineEdit())
         m_w.Combo1->lineEdit()->installEventFilter(this);
@@ -50,7 +50,8 @@ QString FolderBrowser::fileListHover(const QPoint& viewportPos) {
         const int row = m_w.List1->row(item);
         tip = item->text();
         if (m_w.listMode == 0) {
-            const QFileInfo info(row < m_w.List2->count() ? m_w.List2->item(row)->text() : QString());
+            const QFileInfo info(row < m_w.List2->count() ? m_w.List2->item(row)->text()
+                                                          : QString());
             if (info.exists() && !info.isDir())
                 tip += QStringLiteral(" - [ ") + listing::byteCountText(double(info.size())) +
                        QStringLiteral("バイト ]");
@@ -85,7 +86,8 @@ bool FolderBrowser::handleDrop(QEvent* event) {
     const QList<QUrl> urls = mime->urls();
     if (urls.isEmpty())
         return true;
-    const QString text = urls.first().isLocalFile() ? urls.first().toLocalFile() : urls.first().toString();
+    const QString text =
+        urls.first().isLocalFile() ? urls.first().toLocalFile() : urls.first().toString();
     if (onOpenFromOutside)
         onOpenFromOutside(text);
     return true;
@@ -131,7 +133,8 @@ bool FolderBrowser::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
 
-    if (watched == m_w.Label4 && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease)) {
+    if (watched == m_w.Label4 &&
+        (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease)) {
         auto* me = static_cast<QMouseEvent*>(event);
         if (type == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) {
             m_splitterDragging = true;

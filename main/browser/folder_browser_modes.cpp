@@ -44,9 +44,9 @@ void FolderBrowser::modeToFile() {
     m_w.TreeView1->hide();
     m_w.TreeView1->clear();
     // The page address box belongs to the link view, which ends with any mode switch.
-    for (QWidget* w : std::initializer_list<QWidget*>{m_w.Text2, m_w.Command8, m_w.Command9,
-                                                      m_w.Command10, m_w.Command11, m_w.Command12,
-                                                      m_w.Combo4, m_w.Text4})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_w.Text2, m_w.Command8, m_w.Command9, m_w.Command10,
+                                         m_w.Command11, m_w.Command12, m_w.Combo4, m_w.Text4})
         w->hide();
     setFileModeElementsVisible(true);
     m_w.setListTopTwips(kFileModeListTop);
@@ -121,9 +121,9 @@ void FolderBrowser::modeToVirtual() {
     m_w.listMode = 2;
     m_w.Frame1->hide();
     setFileModeElementsVisible(false);
-    for (QWidget* w : std::initializer_list<QWidget*>{m_w.TreeView1, m_w.Command2, m_w.Command1,
-                                                      m_w.Command3, m_w.Command11, m_w.Command12,
-                                                      m_w.Label1})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_w.TreeView1, m_w.Command2, m_w.Command1, m_w.Command3,
+                                         m_w.Command11, m_w.Command12, m_w.Label1})
         w->show();
     for (QWidget* w : std::initializer_list<QWidget*>{m_w.Command8, m_w.Command9, m_w.Command10,
                                                       m_w.Text2, m_w.Combo4, m_w.Text4})

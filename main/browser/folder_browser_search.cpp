@@ -82,8 +82,10 @@ void FolderBrowser::search() {
         names->show();
 
     if (found.isEmpty()) {
-        m_services.dialogs->message(QStringLiteral("ファイルが見つかりませんでした。"),
-                                    QStringLiteral("検索結果"), MsgButtons::Ok, MsgIcon::None, &m_w);
+        if (m_services.dialogs)
+            m_services.dialogs->message(QStringLiteral("ファイルが見つかりませんでした。"),
+                                        QStringLiteral("検索結果"), MsgButtons::Ok, MsgIcon::None,
+                                        &m_w);
         // The folder is listed again in full, as if the tree had just arrived at it.
         folderTreeChanged(folder);
     }

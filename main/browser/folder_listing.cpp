@@ -108,8 +108,9 @@ QString byteCountText(double bytes) {
 }
 
 QString totalsText(double totalBytes, int fileCount) {
-    return QStringLiteral("総容量[") + byteCountText(totalBytes) + QStringLiteral("バイト] / ファイル数[") +
-           QString::number(fileCount) + QStringLiteral("個]");
+    return QStringLiteral("総容量[") + byteCountText(totalBytes) +
+           QStringLiteral("バイト] / ファイル数[") + QString::number(fileCount) +
+           QStringLiteral("個]");
 }
 
 QString pathPrefix(const QString& folder) {

@@ -18,7 +18,8 @@ struct FileEntry {
 // entries are examined by worker threads and everyThirty runs about every millisecond
 // until they are done. Call from one thread; everyThirty runs on it. An unreadable folder
 // gives no files.
-std::vector<FileEntry> readFiles(const QString& folder, const std::function<void()>& everyThirty = {});
+std::vector<FileEntry> readFiles(const QString& folder,
+                                 const std::function<void()>& everyThirty = {});
 
 // A byte count as the window writes it: digits grouped by commas in threes, or the plain
 // number where the two-digit grouped form would begin with "0" (0 -> "0", 5 -> "5").

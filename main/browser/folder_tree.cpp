@@ -20,7 +20,8 @@ FolderTree::FolderTree(QWidget* parent) : QTreeView(parent), m_model(new QFileSy
     // The model reads folders in the background and rebuilds their rows when they arrive,
     // which loses the expansion made before; show the current folder again then.
     connect(m_model, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
-        const QString above = loaded.endsWith(QLatin1Char('/')) ? loaded : loaded + QLatin1Char('/');
+        const QString above =
+            loaded.endsWith(QLatin1Char('/')) ? loaded : loaded + QLatin1Char('/');
         if (!m_path.isEmpty() && (m_path == loaded || m_path.startsWith(above)))
             showCurrent();
     });
@@ -48,7 +49,8 @@ bool FolderTree::setPath(const QString& folder) {
     if (p == m_path)
         return true;
     m_path = p;
-    if (!(m_path == m_root || m_path.startsWith(m_root == QLatin1String("/") ? m_root : m_root + '/')))
+    if (!(m_path == m_root ||
+          m_path.startsWith(m_root == QLatin1String("/") ? m_root : m_root + '/')))
         setDriveRoot(QStringLiteral("/"));
     showCurrent();
     emit pathChanged(m_path);

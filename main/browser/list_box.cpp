@@ -13,7 +13,8 @@ namespace {
 // Every row gets the same size: one text line high, the owner's extent wide.
 class FixedRowDelegate : public QStyledItemDelegate {
 public:
-    FixedRowDelegate(const ListBox* owner) : QStyledItemDelegate(const_cast<ListBox*>(owner)), m_owner(owner) {}
+    FixedRowDelegate(const ListBox* owner)
+        : QStyledItemDelegate(const_cast<ListBox*>(owner)), m_owner(owner) {}
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);

@@ -14,7 +14,8 @@ namespace {
 // combining marks, general punctuation, kana and CJK ideographs, full- and half-width forms.
 bool simpleCharacter(char16_t c) {
     return (c >= 0x20 && c < 0x300) || (c >= 0x370 && c < 0x483) || (c >= 0x2000 && c < 0x2070) ||
-           (c >= 0x3000 && c < 0xA000) || (c >= 0xAC00 && c < 0xD7A4) || (c >= 0xFF00 && c < 0xFFF0);
+           (c >= 0x3000 && c < 0xA000) || (c >= 0xAC00 && c < 0xD7A4) ||
+           (c >= 0xFF00 && c < 0xFFF0);
 }
 
 } // namespace
@@ -51,7 +52,8 @@ int widestTextWidth(const QFont& font, const QStringList& texts) {
     }
     const auto byWidth = [](const Estimate& a, const Estimate& b) { return a.width > b.width; };
     const size_t exact = std::min(estimates.size(), size_t(kExactlyMeasuredTexts));
-    std::nth_element(estimates.begin(), estimates.begin() + qsizetype(exact), estimates.end(), byWidth);
+    std::nth_element(estimates.begin(), estimates.begin() + qsizetype(exact), estimates.end(),
+                     byWidth);
     for (size_t k = 0; k < exact; ++k)
         widest = std::max(widest, fm.horizontalAdvance(texts[estimates[k].index]));
     return widest;

@@ -4,9 +4,8 @@
 #include "main/browser/text_width.h"
 
 #include <QApplication>
-#include <QFileSystemModel>
-#include <QTest>
 #include <QComboBox>
+#include <QFileSystemModel>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,6 +13,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 #include <QUrl>
 
 using namespace quillon;
@@ -89,11 +89,9 @@ TEST_F(BrowserTest, UnreadableFolderListsNothing) {
 
 TEST_F(BrowserTest, SearchCategoriesAndFreeText) {
     // No dot in the folder path, so only the files' own dots count.
-    const QString folder = makeFolder("zebra-films", {{"Movie.AVI", 1},
-                                                      {"clip.avi", 1},
-                                                      {"old.avi.bak", 1},
-                                                      {"a.mpg", 1},
-                                                      {"readme", 1}});
+    const QString folder = makeFolder(
+        "zebra-films",
+        {{"Movie.AVI", 1}, {"clip.avi", 1}, {"old.avi.bak", 1}, {"a.mpg", 1}, {"readme", 1}});
     ASSERT_TRUE(window->Dir1->setPath(folder));
     const std::pair<QString, QStringList> cases[] = {
         {"*.avi", {"clip.avi", "Movie.AVI"}},
@@ -229,7 +227,7 @@ TEST_F(BrowserTest, NextWrapsAndPreviousStopsAtTheTop) {
     browser->selectNextItem();
     browser->selectNextItem();
     browser->selectNextItem(); // from the last row back to the first
-    window->Command2->click();  // "↑" on the first row: nothing
+    window->Command2->click(); // "↑" on the first row: nothing
     ASSERT_EQ(opened.size(), 4u);
     EXPECT_EQ(opened[0].name, QStringLiteral("1"));
     EXPECT_EQ(opened[2].name, QStringLiteral("3"));
@@ -380,7 +378,8 @@ TEST_F(BrowserTest, HoverShowsTheFileSize) {
     EXPECT_EQ(browser->fileListHover(onRow), QStringLiteral("big.bin - [ 2,048バイト ]"));
     QFile::remove(folder + "/big.bin");
     EXPECT_EQ(browser->fileListHover(onRow), QStringLiteral("big.bin"));
-    EXPECT_EQ(browser->fileListHover(QPoint(5, window->List1->viewport()->height() - 2)), QString());
+    EXPECT_EQ(browser->fileListHover(QPoint(5, window->List1->viewport()->height() - 2)),
+              QString());
     EXPECT_EQ(window->List1->toolTip(), QString());
 }
 

@@ -16,17 +16,16 @@ class ModeSwitchTest : public BrowserTest {
 protected:
     std::map<QString, QWidget*> elements() {
         FileListWindow& w = *window;
-        return {{"Drive1", w.Drive1},     {"Dir1", w.Dir1},         {"Image1", w.Image1},
-                {"Image2", w.Image2},     {"Image3", w.Image3},     {"Image4", w.Image4},
-                {"Label1", w.Label1},     {"Label2", w.Label2},     {"Combo1", w.Combo1},
-                {"Command4", w.Command4}, {"Command5", w.Command5}, {"Command7", w.Command7},
-                {"Command2", w.Command2}, {"Command1", w.Command1}, {"Command3", w.Command3},
-                {"Text2", w.Text2},       {"Command8", w.Command8}, {"Command9", w.Command9},
-                {"Command10", w.Command10}, {"Combo4", w.Combo4},   {"Text4", w.Text4},
-                {"TreeView1", w.TreeView1}, {"Command11", w.Command11},
-                {"Command12", w.Command12}, {"Frame1", w.Frame1},   {"List1", w.List1},
-                {"Label4", w.Label4},     {"Option1", w.Option1},   {"Option2", w.Option2},
-                {"Option3", w.Option3}};
+        return {{"Drive1", w.Drive1},       {"Dir1", w.Dir1},           {"Image1", w.Image1},
+                {"Image2", w.Image2},       {"Image3", w.Image3},       {"Image4", w.Image4},
+                {"Label1", w.Label1},       {"Label2", w.Label2},       {"Combo1", w.Combo1},
+                {"Command4", w.Command4},   {"Command5", w.Command5},   {"Command7", w.Command7},
+                {"Command2", w.Command2},   {"Command1", w.Command1},   {"Command3", w.Command3},
+                {"Text2", w.Text2},         {"Command8", w.Command8},   {"Command9", w.Command9},
+                {"Command10", w.Command10}, {"Combo4", w.Combo4},       {"Text4", w.Text4},
+                {"TreeView1", w.TreeView1}, {"Command11", w.Command11}, {"Command12", w.Command12},
+                {"Frame1", w.Frame1},       {"List1", w.List1},         {"Label4", w.Label4},
+                {"Option1", w.Option1},     {"Option2", w.Option2},     {"Option3", w.Option3}};
     }
     QStringList shown() {
         QStringList out;
@@ -46,12 +45,14 @@ TEST_F(ModeSwitchTest, EachModeShowsItsElements) {
     const QString folder = makeFolder("m", {{"a.avi", 1}});
     ASSERT_TRUE(window->Dir1->setPath(folder));
     const QStringList always{"List1", "Label4", "Option1", "Option2", "Option3"};
-    const QStringList fileMode = sorted(always + QStringList{
-        "Drive1", "Dir1", "Image1", "Image2", "Image3", "Image4", "Label1", "Label2", "Combo1",
-        "Command4", "Command5", "Command7", "Command2", "Command1", "Command3"});
+    const QStringList fileMode =
+        sorted(always + QStringList{"Drive1", "Dir1", "Image1", "Image2", "Image3", "Image4",
+                                    "Label1", "Label2", "Combo1", "Command4", "Command5",
+                                    "Command7", "Command2", "Command1", "Command3"});
     const QStringList webMode = sorted(always + QStringList{"Text2", "Command8", "Command9"});
-    const QStringList virtualMode = sorted(always + QStringList{
-        "TreeView1", "Command2", "Command1", "Command3", "Command11", "Command12", "Label1"});
+    const QStringList virtualMode =
+        sorted(always + QStringList{"TreeView1", "Command2", "Command1", "Command3", "Command11",
+                                    "Command12", "Label1"});
     EXPECT_EQ(shown(), fileMode);
 
     window->Frame1->show(); // an open archive closes with the switch away from file mode
@@ -61,7 +62,7 @@ TEST_F(ModeSwitchTest, EachModeShowsItsElements) {
         QStringList visible;
         int listTopTwips;
     };
-    const Step steps[] = {{1, webMode, 2500}, {0, fileMode, 4320}, {2, virtualMode, 4320},
+    const Step steps[] = {{1, webMode, 2500}, {0, fileMode, 4320},    {2, virtualMode, 4320},
                           {1, webMode, 2500}, {2, virtualMode, 2500}, {0, fileMode, 4320}};
     for (const Step& s : steps) {
         browser->switchMode(s.mode);
@@ -102,7 +103,9 @@ TEST_F(ModeSwitchTest, LeavingFileModeWithASelectionRequestsAReselect) {
 TEST_F(ModeSwitchTest, HooksOfTheSwitch) {
     QStringList calls;
     browser->onCloseWebPageWindow = [&] { calls << "closeWebPage"; };
-    browser->onLeavingWebMode = [&](bool inList) { calls << (inList ? "leaveWebList" : "leaveLinkView"); };
+    browser->onLeavingWebMode = [&](bool inList) {
+        calls << (inList ? "leaveWebList" : "leaveLinkView");
+    };
     browser->onEnterVirtualMode = [&] { calls << "virtual"; };
     browser->onModeSwitchEnd = [&] { calls << "end"; };
     window->Timer2->start();
@@ -117,6 +120,7 @@ TEST_F(ModeSwitchTest, HooksOfTheSwitch) {
     calls.clear();
     browser->switchMode(1);
     browser->switchMode(2);
-    EXPECT_EQ(calls, (QStringList{"closeWebPage", "closeWebPage", "leaveWebList", "virtual", "end"}));
+    EXPECT_EQ(calls,
+              (QStringList{"closeWebPage", "closeWebPage", "leaveWebList", "virtual", "end"}));
     EXPECT_EQ(window->Label1->text(), QString());
 }

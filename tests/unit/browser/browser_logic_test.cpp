@@ -31,9 +31,9 @@ TEST(SearchFilter, CategoriesAgainstFreeText) {
         bool found;
     };
     const Case cases[] = {
-        {"*.avi", "/m", "Clip.AVI", true},         // names are lower-cased first
-        {"*.avi", "/m", "old.avi.bak", false},     // a category pattern must match the end
-        {"*.AVI", "/m", "old.avi.bak", true},      // capitals: no category, free text
+        {"*.avi", "/m", "Clip.AVI", true},     // names are lower-cased first
+        {"*.avi", "/m", "old.avi.bak", false}, // a category pattern must match the end
+        {"*.AVI", "/m", "old.avi.bak", true},  // capitals: no category, free text
         {"*.AVI", "/m", "Clip.avi", true},
         {"*.AVI", "/m", "clip.mpg", false},
         {"zoo", "/home/zookeeper", "a.txt", true}, // the folder is part of the searched text
@@ -52,19 +52,25 @@ TEST(SearchFilter, CategoriesAgainstFreeText) {
     };
     for (const Case& c : cases) {
         const search::Filter filter(QString::fromUtf8(c.text));
-        EXPECT_EQ(filter.matches(QString::fromUtf8(c.folderLower), QString::fromUtf8(c.name)), c.found)
+        EXPECT_EQ(filter.matches(QString::fromUtf8(c.folderLower), QString::fromUtf8(c.name)),
+                  c.found)
             << c.text << " / " << c.folderLower << " + " << c.name;
     }
 }
 
 TEST(FolderTotals, ByteCountAndTotalsText) {
-    const std::pair<double, const char*> cases[] = {
-        {0, "0"}, {5, "5"}, {99, "99"}, {999, "999"}, {1000, "1,000"}, {1234567, "1,234,567"},
-        {5e9, "5,000,000,000"}};
+    const std::pair<double, const char*> cases[] = {{0, "0"},
+                                                    {5, "5"},
+                                                    {99, "99"},
+                                                    {999, "999"},
+                                                    {1000, "1,000"},
+                                                    {1234567, "1,234,567"},
+                                                    {5e9, "5,000,000,000"}};
     for (const auto& [bytes, text] : cases)
         EXPECT_EQ(listing::byteCountText(bytes), QString::fromUtf8(text)) << text;
     EXPECT_EQ(listing::totalsText(0, 0), QStringLiteral("総容量[0バイト] / ファイル数[0個]"));
-    EXPECT_EQ(listing::totalsText(12345, 3), QStringLiteral("総容量[12,345バイト] / ファイル数[3個]"));
+    EXPECT_EQ(listing::totalsText(12345, 3),
+              QStringLiteral("総容量[12,345バイト] / ファイル数[3個]"));
 }
 
 TEST(FolderPaths, PrefixAndLabel) {
@@ -137,17 +143,16 @@ TEST(FolderRead, BigFoldersGiveEveryFileOnce) {
 }
 
 TEST(Drives, MountPointsOfRealFileSystems) {
-    const QString mounts =
-        "/dev/sda1 / ext4 rw 0 0\n"
-        "proc /proc proc rw 0 0\n"
-        "sysfs /sys sysfs rw 0 0\n"
-        "cgroup2 /sys/fs/cgroup cgroup2 rw 0 0\n"
-        "tmpfs /run tmpfs rw 0 0\n"
-        "tmpfs /tmp tmpfs rw 0 0\n"
-        "tmpfs /run/media/me/STICK tmpfs rw 0 0\n"
-        "/dev/sdb1 /media/My\\040Disk vfat rw 0 0\n"
-        "/dev/sda2 /home ext4 rw 0 0\n"
-        "/dev/sda2 /home ext4 rw 0 0\n";
+    const QString mounts = "/dev/sda1 / ext4 rw 0 0\n"
+                           "proc /proc proc rw 0 0\n"
+                           "sysfs /sys sysfs rw 0 0\n"
+                           "cgroup2 /sys/fs/cgroup cgroup2 rw 0 0\n"
+                           "tmpfs /run tmpfs rw 0 0\n"
+                           "tmpfs /tmp tmpfs rw 0 0\n"
+                           "tmpfs /run/media/me/STICK tmpfs rw 0 0\n"
+                           "/dev/sdb1 /media/My\\040Disk vfat rw 0 0\n"
+                           "/dev/sda2 /home ext4 rw 0 0\n"
+                           "/dev/sda2 /home ext4 rw 0 0\n";
     EXPECT_EQ(drives::parseMounts(mounts),
               (QStringList{"/", "/home", "/media/My Disk", "/run/media/me/STICK", "/tmp"}));
     EXPECT_EQ(drives::parseMounts(""), QStringList{"/"});
