@@ -2,6 +2,10 @@
 
 #include "main/browser/file_list_window.h"
 #include "main/browser/folder_browser.h"
+#include "main/browser/folder_tree.h"
+#include "main/browser/history_menus.h"
+#include "main/pictures/picture_view.h"
+#include "main/playback/item_opener.h"
 #include "main/core/resume.h"
 #include "main/core/settings_table.h"
 #include "main/core/single_instance.h"
@@ -54,6 +58,7 @@ App::App(AppConfig config) : config_(std::move(config)) {
     step("settings", [&] {
         ini_.setPath(paths_.settingsPath());
         const SettingsLineTable table = SettingsLineTable::load(paths_.settingsPath());
+        settingsLines_ = table.lines();
         settings_ = loadSettings(table, {paths_.systemRoot, paths_.tempDir, paths_.desktopDir});
         tiling_ = WindowTiling::compute(screen_, settings_.FormChangeWidth, false);
         // StartFile may point inside an archive: the archive is what the list shows.
@@ -70,10 +75,7 @@ App::App(AppConfig config) : config_(std::move(config)) {
         engines_ = config_.engineFactory->makeSet(player_.get());
         player_->hostEngines(engines_.older, engines_.newer, engines_.flash, engines_.browser);
     });
-    folderBrowser_ =
-        new FolderBrowser(*fileList_, settings_, paths_, services_, item_, this);
-    folderBrowser_->onOpenFromOutside = [this](const QString& t) { openFromOutside(t); };
-
+    buildParts();
     wireOpenTargets();
     wireMailboxField();
     wireExit();
@@ -85,6 +87,10 @@ App::~App() {
         player_->removeEventFilter(this);
     delete folderBrowser_;
     folderBrowser_ = nullptr;
+    delete opener_;
+    opener_ = nullptr;
+    history_.reset();
+    pictures_.reset();
     player_.reset();
     fileList_.reset();
 }
@@ -133,8 +139,7 @@ void App::start() {
         item_.startupDone = true;
     });
     step("history menus", [&] {
-        if (startupHooks.fillHistoryMenus)
-            startupHooks.fillHistoryMenus();
+        history_->loadHistories(SettingsLineTable(settingsLines_), fileList_->Dir1->path());
     });
     step("status display", [&] {
         if (startupHooks.prepareStatusDisplay)
@@ -156,7 +161,10 @@ void App::start() {
 
 void App::loadPlayerWindow() {
     step("mailbox", [&] { publishMailbox(); });
-    step("script table", [&] { scriptTable_ = buildScriptTable(paths_.scriptDir()); });
+    step("script table", [&] {
+        scriptTable_ = buildScriptTable(paths_.scriptDir());
+        opener_->setScriptTable(scriptTable_);
+    });
     step("tiling", [&] {
         // FormSize 1 starts in the flush tiling (the maximise button's other tiling).
         if (settings_.FormSize && *settings_.FormSize == 1) {

@@ -19,6 +19,9 @@ namespace quillon {
 
 class FileListWindow;
 class FolderBrowser;
+class HistoryMenus;
+class ItemOpener;
+class PictureView;
 class MailboxServer;
 class PlayerWindow;
 class RealServices;
@@ -54,9 +57,6 @@ struct StartupHooks {
     std::function<void(const QString& entry)> selectArchiveEntryAtStartup;
     // The newer engine pauses once its media is open. Filled by player control.
     std::function<void()> raisePauseWhenOpen;
-    // Fills the file and folder history menus from FILELOG and DIRLOG. Filled by the
-    // history menus.
-    std::function<void()> fillHistoryMenus;
     // Prepares the status display. Filled by player control.
     std::function<void()> prepareStatusDisplay;
     // Scans the joysticks with dead zone 16384. Filled by the key and joystick configuration.
@@ -109,6 +109,9 @@ public:
     FileListWindow& fileList() { return *fileList_; }
     PlayerWindow& player() { return *player_; }
     FolderBrowser* folderBrowser() { return folderBrowser_; }
+    ItemOpener* itemOpener() { return opener_; }
+    PictureView* pictureView() { return pictures_.get(); }
+    HistoryMenus* historyMenus() { return history_.get(); }
     MailboxServer* mailbox() { return mailbox_.get(); }
     const QStringList& scriptTable() const { return scriptTable_; }
     const QString& startupArgument() const { return argument_; }
@@ -120,6 +123,7 @@ private:
     void loadPlayerWindow();
     void publishMailbox();
     void resume();
+    void buildParts();
     void wireOpenTargets();
     void wireMailboxField();
     void wireExit();
@@ -143,6 +147,10 @@ private:
     std::unique_ptr<PlayerWindow> player_;
     EngineSet engines_;
     FolderBrowser* folderBrowser_ = nullptr; // child of this
+    ItemOpener* opener_ = nullptr;           // child of this
+    std::unique_ptr<PictureView> pictures_;
+    std::unique_ptr<HistoryMenus> history_;
+    QStringList settingsLines_; // the settings line table as start-up read it
     std::unique_ptr<MailboxServer> mailbox_;
     TerminationSignals* signals_ = nullptr; // child of this
     bool writingMailbox_ = false; // the program itself writes Text3: its change is ignored

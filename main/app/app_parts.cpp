@@ -1,0 +1,57 @@
+// App builds the parts and connects their hooks to each other.
+#include "main/app/app.h"
+
+#include "main/browser/file_list_window.h"
+#include "main/browser/folder_browser.h"
+#include "main/browser/folder_tree.h"
+#include "main/browser/history_menus.h"
+#include "main/pictures/picture_view.h"
+#include "main/playback/item_opener.h"
+#include "main/playback/player_window.h"
+
+namespace quillon {
+
+void App::buildParts() {
+    FileListWindow* w = fileList_.get();
+    const auto open = [this](const QString& t) { openFromOutside(t); };
+
+    folderBrowser_ = new FolderBrowser(*w, settings_, paths_, services_, item_, this);
+    pictures_ = std::make_unique<PictureView>(*player_, item_);
+    opener_ = new ItemOpener(*player_, *pictures_, item_, settings_, paths_, services_, this);
+    history_ = std::make_unique<HistoryMenus>();
+
+    folderBrowser_->onOpenFromOutside = open;
+    folderBrowser_->onOpenItem = [this](const QString& path, const QString& name, int origin) {
+        if (origin == 0)
+            history_->addToFileHistory(path);
+        opener_->openItem(path, name, origin);
+    };
+    folderBrowser_->onFolderHistoryAdd = [this](const QString& f) { history_->addToFolderHistory(f); };
+    folderBrowser_->isPlayerWindowActive = [this] { return player_->isActiveWindow(); };
+    history_->onOpenFromOutside = open;
+
+    ItemOpenerHooks& h = opener_->hooks;
+    h.openFromOutside = open;
+    h.listMode = [w] {
+        switch (w->listMode) {
+        case 1:
+            return ListMode::Web;
+        case 2:
+            return ListMode::VirtualFolder;
+        default:
+            return ListMode::File;
+        }
+    };
+    h.listFolder = [w] { return w->Dir1->path(); };
+    h.selectedPlayListText = [w] {
+        const QListWidgetItem* i = w->List1->currentItem();
+        return i && i->isSelected() ? i->text() : QString();
+    };
+    h.syncPathListSelection = [w] { w->List2->setCurrentRow(w->List1->currentRow()); };
+    h.repaintFileList = [w] { w->List1->repaint(); };
+    // Left for later parts: the downloader (closeDownloader, fetchHead, downloadToFile), the
+    // archive view (onOpenArchive, onHideArchiveFrame), the frame controller, the plug-in
+    // pictures, player control and the input tick fill the opener's other hooks.
+}
+
+} // namespace quillon

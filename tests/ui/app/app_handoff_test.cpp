@@ -1,0 +1,160 @@
+#include "main/browser/file_list_window.h"
+#include "main/browser/folder_browser.h"
+#include "main/browser/folder_tree.h"
+#include "main/core/single_instance.h"
+#include "main/core/startup.h"
+#include "main/playback/player_window.h"
+#include "tests/support/gtest_qt.h"
+#include "tests/support/test_app.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace quillon;
+using namespace quillon::test;
+
+namespace {
+
+void touch(const QString& path) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+}
+
+template <typename Pred> bool waitFor(Pred pred, int ms = 3000) {
+    QElapsedTimer t;
+    t.start();
+    while (!pred() && t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return pred();
+}
+
+TEST(AppHandOff, EmptyHandOffReturnsToFileModeAndShowsThePlayer) {
+    TestApp t;
+    t->folderBrowser()->switchMode(1);
+    ASSERT_EQ(t->fileList().listMode, 1);
+    t->player().showMinimized();
+    t->receiveHandOff(QString());
+    EXPECT_EQ(t->fileList().listMode, 0);
+    EXPECT_FALSE(t->player().isMinimized());
+    EXPECT_TRUE(t->player().isVisible());
+}
+
+TEST(AppHandOff, LocalPathIsListedAndOpened) {
+    QTemporaryDir media;
+    const QString clip = media.filePath(QStringLiteral("x/clip.mpg"));
+    touch(clip);
+    TestApp t;
+    t->receiveHandOff(u'"' + clip + u'"');
+    EXPECT_EQ(t->fileList().Dir1->path(), media.filePath(QStringLiteral("x")));
+    EXPECT_EQ(t.engineFactory.olders[0]->fileNameValue, clip);
+    EXPECT_EQ(t->player().Text3->text(), u'"' + clip + u'"');
+    // A folder that is not there leaves the list where it was.
+    t->receiveHandOff(media.filePath(QStringLiteral("gone/clip.mpg")));
+    EXPECT_EQ(t->fileList().Dir1->path(), media.filePath(QStringLiteral("x")));
+}
+
+TEST(AppHandOff, SeveralLinesFillTheWebListAndLeaveTheMailboxEmpty) {
+    TestApp t;
+    t->receiveHandOff(QStringLiteral("ttp://a.jp/1.jpg\r\nsome text\r\nhttp://a.jp/2.jpg。"));
+    EXPECT_EQ(t->fileList().listMode, 1);
+    const QStringList rows = t->fileList().List1->texts();
+    EXPECT_TRUE(rows.contains(QStringLiteral("http://a.jp/1.jpg")));
+    EXPECT_TRUE(rows.contains(QStringLiteral("http://a.jp/2.jpg")));
+    EXPECT_EQ(t->fileList().List2->texts(), rows);
+    EXPECT_TRUE(t->player().Text3->text().isEmpty());
+}
+
+TEST(AppHandOff, MailboxFieldChangeOpensTheText) {
+    QTemporaryDir media;
+    TestApp t;
+    t->player().Text3->setText(media.path());
+    EXPECT_EQ(t->fileList().Dir1->path(), media.path());
+}
+
+TEST(AppHandOff, PublishedMailboxTakesASecondStartsText) {
+    QTemporaryDir media;
+    TestApp::Options o;
+    o.publishMailbox = true;
+    TestApp t(o);
+    ASSERT_NE(t->mailbox(), nullptr);
+    ASSERT_TRUE(t->mailbox()->isListening());
+    EXPECT_EQ(readMailboxFile(t->paths().mailboxPath()), t->mailbox()->socketPath());
+    EXPECT_EQ(handOffToRunningInstance(t->paths().mailboxPath(), media.path()), HandOff::Delivered);
+    EXPECT_TRUE(waitFor([&] { return t->fileList().Dir1->path() == media.path(); }));
+}
+
+TEST(AppExit, ClosingThePlayerRunsTheExitSequenceOnceThenQuits) {
+    TestApp t;
+    int exits = 0;
+    t->onExitSequence = [&] { ++exits; };
+    t->player().close();
+    EXPECT_EQ(exits, 1);
+    EXPECT_TRUE(waitFor([&] { return t.quitCount == 1; }));
+    EXPECT_FALSE(t->player().isVisible());
+}
+
+struct ResumeCase {
+    const char* name;
+    ItemKind kind;
+    bool newer;
+    double saved;
+    QStringList olderCalls, newerCalls, flashCalls;
+    bool pauseWhenOpen;
+    int seekBar;
+};
+
+TEST(ResumePosition, ByItemKind) {
+    const ResumeCase cases[] = {
+        {"media 4 s", ItemKind::Media, false, 4, {"setCurrentPosition(0)", "stop()"}, {}, {}, false, -1},
+        {"media 100 s", ItemKind::Media, false, 100, {"setCurrentPosition(95)", "pause()"}, {}, {}, false, -1},
+        {"newer 100 s", ItemKind::Media, true, 100, {}, {"setCurrentPosition(95)"}, {}, true, -1},
+        {"newer 5 s", ItemKind::Media, true, 5, {}, {"setCurrentPosition(0)", "stop()"}, {}, false, -1},
+        {"flash 57.5", ItemKind::Flash, false, 57.5, {}, {}, {"gotoFrame(58)", "stop()"}, false, 58},
+        {"flash 9", ItemKind::Flash, false, 9, {}, {}, {"gotoFrame(0)", "stop()"}, false, 0},
+        {"picture", ItemKind::Picture, false, 100, {}, {}, {}, false, -1},
+    };
+    for (const ResumeCase& c : cases) {
+        FakeEngineFactory f;
+        QWidget host;
+        EngineSet e = f.makeSet(&host);
+        f.olders[0]->fileNameValue = QStringLiteral("/m/a.mpg");
+        f.newers[0]->urlValue = QStringLiteral("/m/a.wmv");
+        f.flashes[0]->movieValue = QStringLiteral("/m/a.swf");
+        f.flashes[0]->total = 1000;
+        ItemState item;
+        item.kind = c.kind;
+        item.newerEngine = c.newer;
+        bool pauseWhenOpen = false;
+        int seekBar = -1;
+        ResumeHooks hooks{[&] { pauseWhenOpen = true; }, [&](int v) { seekBar = v; }};
+        f.olders[0]->calls.clear();
+        f.newers[0]->calls.clear();
+        f.flashes[0]->calls.clear();
+        restoreResumePosition(item, e, c.saved, hooks);
+        EXPECT_EQ(f.olders[0]->calls, c.olderCalls) << c.name;
+        EXPECT_EQ(f.newers[0]->calls, c.newerCalls) << c.name;
+        EXPECT_EQ(f.flashes[0]->calls, c.flashCalls) << c.name;
+        EXPECT_EQ(pauseWhenOpen, c.pauseWhenOpen) << c.name;
+        EXPECT_EQ(seekBar, c.seekBar) << c.name;
+    }
+}
+
+TEST(ResumePosition, EngineWithNothingLoadedIsLeftAlone) {
+    FakeEngineFactory f;
+    QWidget host;
+    EngineSet e = f.makeSet(&host);
+    ItemState item;
+    item.kind = ItemKind::Media;
+    restoreResumePosition(item, e, 100, {});
+    EXPECT_TRUE(f.olders[0]->calls.isEmpty());
+    restoreResumePosition(item, EngineSet{}, 100, {});
+}
+
+} // namespace
