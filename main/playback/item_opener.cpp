@@ -411,8 +411,11 @@ void ItemOpener::showFlash(const QString& path) {
         window_.Image1[i]->setVisible(!hidden && (i == 1 || i == 5 || i == 6));
     window_.Slider1->setVisible(!hidden);
     window_.Picture4->setVisible(!hidden);
-    if (!flash)
+    if (!flash) {
+        state_.kind = ItemKind::Flash;
+        unloadEngines();
         return;
+    }
     flash->setEnabled(true);
     flash->show();
     flash->raise();

@@ -504,3 +504,26 @@ TEST_F(OpenerFixture, AnOpenDuringTheConverterWaitWins) {
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Quillon - picked.mpg"));
     EXPECT_EQ(state.currentName, QStringLiteral("picked.mpg"));
 }
+
+TEST(OpenerWithoutEngines, EveryKindOpensWithoutThem) {
+    TempAppDir dir(false);
+    const AppPaths paths = AppPaths::forAppDir(dir.path());
+    Settings settings;
+    settings.ArcTempDir = dir.path();
+    ItemState state;
+    FakeServices fakes;
+    PlayerWindow window;
+    window.hostEngines(nullptr, nullptr, nullptr, nullptr);
+    PictureView pictures(window, state);
+    ItemOpener opener(window, pictures, state, settings, paths, fakes.services());
+    ASSERT_TRUE(dir.writeFile(QStringLiteral("Script/s.htm"), "Quillon_File"));
+    opener.setScriptTable({QStringLiteral("*.mid s.htm")});
+    const std::pair<const char*, ItemKind> items[] = {
+        {"/v/a.mpg", ItemKind::Media},      {"/v/a.wmv", ItemKind::Media},
+        {"/f/a.swf", ItemKind::Flash},      {"/w/a.html", ItemKind::WebPage},
+        {"/m/a.mid", ItemKind::ScriptPage}, {"/p/missing.jpg", ItemKind::Picture}};
+    for (const auto& [path, kind] : items) {
+        opener.openItem(QString::fromLatin1(path), QString::fromLatin1(path), 0);
+        EXPECT_EQ(state.kind, kind) << path;
+    }
+}
