@@ -1,0 +1,174 @@
+// Two real quillon processes started from a private copy of the application directory: the
+// first publishes its mailbox, the second hands its argument over and ends. The first logs
+// what it receives to the file named by QUILLON_TEST_LOG.
+#include "main/core/single_instance.h"
+#include "tests/support/gtest_qt.h"
+#include "tests/support/temp_app_dir.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+using namespace quillon;
+using namespace quillon::test;
+
+namespace {
+
+class Instance {
+public:
+    explicit Instance(const TempAppDir& dir) : dir_(dir) {}
+    ~Instance() {
+        if (p_.state() != QProcess::NotRunning) {
+            p_.kill();
+            p_.waitForFinished(5000);
+        }
+    }
+    QString logPath() const { return dir_.file(QStringLiteral("handoff.log")); }
+    QProcessEnvironment env() const {
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        e.insert(QStringLiteral("QUILLON_TEST_LOG"), logPath());
+        e.insert(QStringLiteral("QUILLON_DIALOG_LOG"), dir_.file(QStringLiteral("dialogs.log")));
+        return e;
+    }
+    void start(const QStringList& args = {}) {
+        p_.setProcessEnvironment(env());
+        p_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p_.start(dir_.file(QStringLiteral("quillon")), args);
+    }
+    QStringList logLines() const {
+        QFile f(logPath());
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+    bool waitForLine(const QString& line, int ms) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) {
+            if (logLines().contains(line))
+                return true;
+            if (p_.state() == QProcess::NotRunning)
+                return logLines().contains(line);
+            p_.waitForFinished(50);
+        }
+        return false;
+    }
+    QProcess& process() { return p_; }
+
+private:
+    const TempAppDir& dir_;
+    QProcess p_;
+};
+
+struct SecondStart {
+    int exitCode = -1;
+    qint64 elapsedMs = 0;
+    bool finished = false;
+};
+
+SecondStart runSecond(const Instance& first, const TempAppDir& dir, const QStringList& args) {
+    QProcess p;
+    p.setProcessEnvironment(first.env());
+    QElapsedTimer t;
+    t.start();
+    p.start(dir.file(QStringLiteral("quillon")), args);
+    SecondStart s;
+    s.finished = p.waitForFinished(10000);
+    s.elapsedMs = t.elapsed();
+    s.exitCode = p.exitCode();
+    if (!s.finished)
+        p.kill();
+    p.waitForFinished(2000);
+    return s;
+}
+
+// A socket file as a crashed instance leaves it: bound, nobody listening.
+bool makeStaleSocket(const QString& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const QByteArray p = QFile::encodeName(path);
+    if (size_t(p.size()) >= sizeof addr.sun_path)
+        return false;
+    memcpy(addr.sun_path, p.constData(), size_t(p.size()) + 1);
+    const bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    ::close(fd);
+    return ok;
+}
+
+constexpr int kStartupMs = 60000;
+
+TEST(SingleInstanceE2E, SecondStartHandsItsArgumentOverAndEnds) {
+    TempAppDir dir;
+    ASSERT_TRUE(QFileInfo::exists(dir.file(QStringLiteral("quillon"))));
+    Instance first(dir);
+    first.start();
+    ASSERT_TRUE(first.waitForLine(QStringLiteral("ready"), kStartupMs));
+    const QString socket = readMailboxFile(dir.file(QStringLiteral("Mehwnd.tmp")));
+    ASSERT_FALSE(socket.isEmpty());
+    EXPECT_TRUE(QFileInfo(socket).exists());
+
+    const QString arg = QStringLiteral("/no such/フォルダ/x y.avi");
+    const SecondStart s = runSecond(first, dir, {u'"' + arg + u'"'});
+    ASSERT_TRUE(s.finished);
+    EXPECT_EQ(s.exitCode, 0);
+    EXPECT_LT(s.elapsedMs, 1000);
+    EXPECT_TRUE(first.waitForLine(QStringLiteral("handoff\t") + arg, 5000));
+
+    // No argument: an empty hand-off (the running instance comes to front).
+    const SecondStart empty = runSecond(first, dir, {});
+    ASSERT_TRUE(empty.finished);
+    EXPECT_EQ(empty.exitCode, 0);
+    EXPECT_LT(empty.elapsedMs, 1000);
+    EXPECT_TRUE(first.waitForLine(QStringLiteral("handoff\t"), 5000));
+    EXPECT_EQ(first.process().state(), QProcess::Running);
+
+    // SIGTERM closes the player window normally: the exit runs and the socket goes.
+    first.process().terminate();
+    ASSERT_TRUE(first.process().waitForFinished(10000));
+    EXPECT_EQ(first.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.process().exitCode(), 0);
+    EXPECT_TRUE(first.logLines().contains(QStringLiteral("exit")));
+    EXPECT_FALSE(QFileInfo::exists(socket));
+}
+
+TEST(SingleInstanceE2E, StaleMailboxDoesNotStopANewStart) {
+    TempAppDir dir;
+    // The mailbox names the socket a crashed instance left behind.
+    const QString stale = mailboxSocketPath(dir.path());
+    ASSERT_TRUE(makeStaleSocket(stale));
+    ASSERT_TRUE(writeMailboxFile(dir.file(QStringLiteral("Mehwnd.tmp")), stale));
+
+    Instance first(dir);
+    first.start({QStringLiteral("/nowhere/a.avi")});
+    ASSERT_TRUE(first.waitForLine(QStringLiteral("ready"), kStartupMs));
+    EXPECT_EQ(first.process().state(), QProcess::Running);
+    EXPECT_TRUE(first.logLines().contains(QStringLiteral("open\tlocal\t/nowhere/a.avi\t/nowhere")));
+
+    // The new instance answers there now.
+    const SecondStart s = runSecond(first, dir, {QStringLiteral("www.example.com")});
+    ASSERT_TRUE(s.finished);
+    EXPECT_EQ(s.exitCode, 0);
+    EXPECT_TRUE(first.waitForLine(QStringLiteral("handoff\twww.example.com"), 5000));
+    EXPECT_TRUE(first.logLines().contains(QStringLiteral("open\tweb-url\thttp://www.example.com\t")));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
