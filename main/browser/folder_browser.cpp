@@ -285,7 +285,9 @@ void FolderBrowser::selectRowOfText(const QString& text) {
 // --- Folders ------------------------------------------------------------------------------
 
 void FolderBrowser::goToFolder(const QString& path) {
-    setDriveBoxTo(path);
+    // A folder that does not exist changes nothing, so the drive box keeps the tree's drive.
+    if (QFileInfo(path).isDir())
+        setDriveBoxTo(path);
     m_w.Dir1->setPath(path);
     m_w.List1->setFocus();
 }

@@ -310,6 +310,11 @@ TEST_F(BrowserTest, DriveThatCannotBeEnteredGoesBack) {
     EXPECT_EQ(fakes.dialogs.shown[0].title, QStringLiteral("注意"));
     EXPECT_EQ(window->Drive1->currentText(), before);
     EXPECT_EQ(window->Dir1->path(), folder);
+
+    browser->goToFolder(tmp.path() + "/missing"); // nothing changes
+    EXPECT_EQ(window->Drive1->currentText(), before);
+    EXPECT_EQ(window->Dir1->path(), folder);
+    EXPECT_EQ(fakes.dialogs.shown.size(), 1u);
 }
 
 TEST_F(BrowserTest, QuickFolderButtons) {
