@@ -455,3 +455,29 @@ TEST_F(BrowserTest, ASingleClickInTheFolderTreeOpensTheFolder) {
     EXPECT_EQ(rows(window->List1), (QStringList{"c1", "c2"}));
     EXPECT_EQ(browser->folderTreeHover(at), QStringLiteral("child"));
 }
+
+TEST_F(BrowserTest, HoverInWebAndVirtualMode) {
+    QStringList captions;
+    browser->onWebRowHover = [&](const QString& t) { captions << t; };
+    window->show();
+    browser->switchMode(1);
+    window->insertSortedPair("http://example.com/a.jpg", "http://example.com/a.jpg");
+    QApplication::processEvents();
+    const QPoint onRow = window->List1->visualItemRect(window->List1->item(0)).center();
+    EXPECT_EQ(browser->fileListHover(onRow), QStringLiteral("http://example.com/a.jpg"));
+    EXPECT_EQ(captions, QStringList{"http://example.com/a.jpg"});
+
+    browser->switchMode(2);
+    window->insertSortedPair("v.avi", "/v/v.avi");
+    window->List1->setToolTip("kept");
+    QApplication::processEvents();
+    EXPECT_EQ(browser->fileListHover(onRow), QStringLiteral("kept"));
+    EXPECT_EQ(captions.size(), 1);
+}
+
+TEST_F(BrowserTest, InsertSortedPairKeepsBothListsInStep) {
+    for (const char* name : {"b", "D", "a", "C", "a"})
+        window->insertSortedPair(name, QString("/p/") + name);
+    EXPECT_EQ(rows(window->List1), (QStringList{"a", "a", "b", "C", "D"}));
+    EXPECT_EQ(rows(window->List2), (QStringList{"/p/a", "/p/a", "/p/b", "/p/C", "/p/D"}));
+}
