@@ -45,7 +45,12 @@ void FolderBrowser::connectControls() {
     connect(m_w.Dir1, &FolderTree::pathChanged, this, &FolderBrowser::folderTreeChanged);
     connect(m_w.Drive1, qOverload<int>(&QComboBox::activated), this,
             &FolderBrowser::driveBoxChosen);
-    connect(m_w.List1, &QListWidget::currentRowChanged, this, &FolderBrowser::fileListRowChanged);
+    // A row counts as chosen when it becomes selected. The current row alone is not enough:
+    // the view makes the first row current, unselected, whenever it gets the focus.
+    connect(m_w.List1, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem*> selected = m_w.List1->selectedItems();
+        fileListRowChanged(selected.isEmpty() ? -1 : m_w.List1->row(selected.first()));
+    });
     connect(m_w.Command2, &QPushButton::clicked, this, &FolderBrowser::selectPreviousItem);
     connect(m_w.Command1, &QPushButton::clicked, this, &FolderBrowser::selectNextItem);
     connect(m_w.Command3, &QPushButton::clicked, this, &FolderBrowser::showSelection);

@@ -263,6 +263,21 @@ TEST_F(BrowserTest, WithAnArchiveOpenNextLeavesTheEntryListAtItsEnd) {
     EXPECT_EQ(window->List1->currentRow(), 0);
 }
 
+TEST_F(BrowserTest, FocusingTheFileListOpensNothing) {
+    const QString folder = makeFolder("focus", {{"a", 1}, {"b", 1}});
+    ASSERT_TRUE(window->Dir1->setPath(folder));
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(window->List1, &in);
+    EXPECT_TRUE(opened.empty());
+    // A click on the row the focus made current still opens it.
+    window->show();
+    QApplication::processEvents();
+    const QRect r = window->List1->visualItemRect(window->List1->item(0));
+    QTest::mouseClick(window->List1->viewport(), Qt::LeftButton, {}, r.center());
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].name, QStringLiteral("a"));
+}
+
 TEST_F(BrowserTest, SelectFullPathAndShowSelection) {
     const QString folder = makeFolder("sel", {{"a", 1}, {"b", 1}});
     ASSERT_TRUE(window->Dir1->setPath(folder));
