@@ -16,9 +16,12 @@ struct TypeRow {
 };
 
 const TypeRow kTypes[] = {
-    {"zip", "UNZIP32.DLL", "prg/zip/zip"}, {"lzh", "UNLHA32.DLL", "prg/lzh/lzh"},
-    {"rar", "UNRAR.DLL", "prg/rar/rar"},   {"cab", "CAB32.DLL", "prg/cab/cab"},
-    {"gca", "UNGCA32.DLL", "prg/gca/gca"}, {"tar", "TAR32.DLL", "prg/tar/tar"},
+    {"zip", "UNZIP32.DLL", "prg/zip/zip"},
+    {"lzh", "UNLHA32.DLL", "prg/lzh/lzh"},
+    {"rar", "UNRAR.DLL", "prg/rar/rar"},
+    {"cab", "CAB32.DLL", "prg/cab/cab"},
+    {"gca", "UNGCA32.DLL", "prg/gca/gca"},
+    {"tar", "TAR32.DLL", "prg/tar/tar"},
     {"m3u", "", ""},
 };
 
@@ -81,8 +84,7 @@ QString listingArgument(const QString& archivePath) {
 
 QString extractionArgument(const QString& archivePath, const QString& entryPath,
                            const QString& outputFolder) {
-    return quoted(archivePath + u'\\' + entryPath + u'/' + outputFolder +
-                  QStringLiteral("/ Arc"));
+    return quoted(archivePath + u'\\' + entryPath + u'/' + outputFolder + QStringLiteral("/ Arc"));
 }
 
 ListingLine splitListingLine(const QString& line, bool playList) {
@@ -120,8 +122,7 @@ QStringList entriesOfFolder(const QStringList& lines, const QString& folder, boo
     return rows;
 }
 
-QString playListFile(const QString& listFolder, const QString& chosenFolder,
-                     const QString& entry) {
+QString playListFile(const QString& listFolder, const QString& chosenFolder, const QString& entry) {
     if (chosenFolder.startsWith(u'/'))
         return chosenFolder + entry;
     if (chosenFolder == kTopFolder)
@@ -159,8 +160,8 @@ std::optional<Extraction> extractionFor(const QString& archivePath, const QStrin
 
 QStringList libraryReport(const LibraryPresence& present) {
     QStringList rows;
-    for (const char* name : {"UNLHA32.DLL", "UNZIP32.DLL", "UNRAR.DLL", "UNRAR32.DLL",
-                             "CAB32.DLL", "UNGCA32.DLL", "TAR32.DLL"}) {
+    for (const char* name : {"UNLHA32.DLL", "UNZIP32.DLL", "UNRAR.DLL", "UNRAR32.DLL", "CAB32.DLL",
+                             "UNGCA32.DLL", "TAR32.DLL"}) {
         const QString library = QString::fromLatin1(name);
         rows << library + (present(library) ? QStringLiteral(" ○") : QStringLiteral(" ×"));
     }

@@ -60,8 +60,7 @@ QStringList entriesOfFolder(const QStringList& lines, const QString& folder, boo
 // The file a play-list entry names: folder relative to the play list's own folder, or an
 // absolute folder taken as it is. "\" in a relative folder becomes "/" (lists written on
 // Windows).
-QString playListFile(const QString& listFolder, const QString& chosenFolder,
-                     const QString& entry);
+QString playListFile(const QString& listFolder, const QString& chosenFolder, const QString& entry);
 
 // Where an archive entry goes: its path inside the archive ("\" separated), the output
 // folder handed to the helper and the file that is opened afterwards. Top-level entries go
@@ -69,7 +68,7 @@ QString playListFile(const QString& listFolder, const QString& chosenFolder,
 // work folder.
 struct Extraction {
     QString entryPath;
-    QString outputFolder;  // ends in "/"
+    QString outputFolder; // ends in "/"
     QString extractedFile;
 };
 // Nothing when the entry's path would leave the work folder (".." steps, an absolute or

@@ -159,8 +159,7 @@ void ArchiveView::chooseEntry() {
         return;
     const QString entry = current->text();
     if (m_kind == QLatin1String("m3u"))
-        handOver(archive::playListFile(m_listingFolder, m_w.Combo5->currentText(), entry),
-                 entry);
+        handOver(archive::playListFile(m_listingFolder, m_w.Combo5->currentText(), entry), entry);
     else
         openExtracted(entry);
     m_w.List4->update();
@@ -189,8 +188,8 @@ void ArchiveView::openExtracted(const QString& entry) {
         if (!helper.isEmpty() && m_services.processes)
             m_services.processes->runAndWait(
                 m_paths.program(helper),
-                {archive::extractionArgument(m_archivePath, x->entryPath, x->outputFolder)},
-                false, m_paths.appDir);
+                {archive::extractionArgument(m_archivePath, x->entryPath, x->outputFolder)}, false,
+                m_paths.appDir);
     }
     handOver(x->extractedFile, entry);
 }
@@ -259,7 +258,8 @@ bool ArchiveView::eventFilter(QObject* watched, QEvent* event) {
 
 void ArchiveView::reportArchiveLibraries(QListWidget& list) const {
     list.clear();
-    list.addItems(archive::libraryReport([this](const QString& library) { return present(library); }));
+    list.addItems(
+        archive::libraryReport([this](const QString& library) { return present(library); }));
 }
 
 } // namespace quillon

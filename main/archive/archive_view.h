@@ -100,9 +100,9 @@ private:
     QString m_archivePath;
     QString m_kind;
     QString m_listingFolder;
-    QStringList m_lines;        // the listing as read right after the helper ended
+    QStringList m_lines; // the listing as read right after the helper ended
     bool m_startupSelecting = false;
-    int m_unopenedRow = -1;     // a row selected while start-up held the list
+    int m_unopenedRow = -1;      // a row selected while start-up held the list
     bool m_keepOpenOnce = false; // the next close request comes from opening an entry
 };
 

@@ -51,8 +51,8 @@ TEST(ArchiveHelperRun, RealZipHelperListsAndExtractsEntries) {
     ASSERT_TRUE(tmp.isValid());
     const QString src = tmp.path() + QStringLiteral("/src");
     ASSERT_TRUE(QDir().mkpath(src + QStringLiteral("/sub")));
-    for (const auto& [name, data] : {std::pair{"a.jpg", "top picture"},
-                                     std::pair{"sub/b.jpg", "inner picture"}}) {
+    for (const auto& [name, data] :
+         {std::pair{"a.jpg", "top picture"}, std::pair{"sub/b.jpg", "inner picture"}}) {
         QFile f(src + u'/' + QLatin1String(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(data);

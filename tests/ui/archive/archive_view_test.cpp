@@ -270,12 +270,14 @@ TEST_F(ArchiveFixture, HoverShowsTheRowInFileModeAndTheCaptionInWebMode) {
     // Through the mouse: with the player window active and no button down.
     window->listMode = 0;
     view->isPlayerWindowActive = [] { return true; };
-    QMouseEvent move(QEvent::MouseMove, QPointF(onB), window->List4->viewport()->mapToGlobal(QPointF(onB)),
-                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(onB),
+                     window->List4->viewport()->mapToGlobal(QPointF(onB)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(window->List4->viewport(), &move);
     EXPECT_EQ(window->List4->toolTip(), QStringLiteral("b.jpg"));
-    QMouseEvent drag(QEvent::MouseMove, QPointF(below), window->List4->viewport()->mapToGlobal(QPointF(below)),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent drag(QEvent::MouseMove, QPointF(below),
+                     window->List4->viewport()->mapToGlobal(QPointF(below)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(window->List4->viewport(), &drag);
     EXPECT_EQ(window->List4->toolTip(), QStringLiteral("b.jpg")); // a button is down
 }
@@ -288,9 +290,8 @@ TEST_F(ArchiveFixture, LibraryReportFillsTheDialogList) {
     QStringList rows;
     for (int i = 0; i < list.count(); ++i)
         rows << list.item(i)->text();
-    EXPECT_EQ(rows, (QStringList{"UNLHA32.DLL ○", "UNZIP32.DLL ○", "UNRAR.DLL ○",
-                                 "UNRAR32.DLL ○", "CAB32.DLL ×", "UNGCA32.DLL ×",
-                                 "TAR32.DLL ○"}));
+    EXPECT_EQ(rows, (QStringList{"UNLHA32.DLL ○", "UNZIP32.DLL ○", "UNRAR.DLL ○", "UNRAR32.DLL ○",
+                                 "CAB32.DLL ×", "UNGCA32.DLL ×", "TAR32.DLL ○"}));
 }
 
 // The file-list window's previous and next item move within the archive list while it is

@@ -65,8 +65,8 @@ TEST(ExtractionHelper, RarPrefersUnrarWhenBothLibrariesAreThere) {
         {{}, "m3u", ""},
     };
     for (const Case& c : cases) {
-        const QString got = extractionHelper(QString::fromLatin1(c.kind),
-                                             [&](const QString& l) { return c.present.contains(l); });
+        const QString got = extractionHelper(
+            QString::fromLatin1(c.kind), [&](const QString& l) { return c.present.contains(l); });
         EXPECT_EQ(got, QLatin1String(c.helper)) << c.kind << " with " << c.present.size();
     }
 }
@@ -87,9 +87,8 @@ TEST(HelperArguments, ExtractionTextDecomposesInTheHelper) {
         {"/d/x.tar", "a-b.txt", "/T/QuillonTemp/x/", "tar"},
     };
     for (const Case& c : cases) {
-        const QString text = extractionArgument(QString::fromUtf8(c.archive),
-                                                QString::fromUtf8(c.entry),
-                                                QString::fromUtf8(c.output));
+        const QString text = extractionArgument(
+            QString::fromUtf8(c.archive), QString::fromUtf8(c.entry), QString::fromUtf8(c.output));
         const QString argument = companionArgument({text});
         ASSERT_TRUE(archive_helper::isExtractionCommand(argument)) << text.toStdString();
         const auto cmd =
@@ -176,9 +175,9 @@ TEST(Extraction, EntriesThatWouldLeaveTheWorkFolderAreRefused) {
         const char* entry;
     };
     const Case cases[] = {
-        {"/d/x.zip", "..\\", "passwd"},     {"/d/x.zip", "a\\..\\..\\", "b"},
-        {"/d/x.zip", "*", ".."},            {"/d/x.zip", "\\", "b"},
-        {"/d/x.zip", "*", ""},              {"/d/...zip", "*", "a.jpg"},
+        {"/d/x.zip", "..\\", "passwd"}, {"/d/x.zip", "a\\..\\..\\", "b"},
+        {"/d/x.zip", "*", ".."},        {"/d/x.zip", "\\", "b"},
+        {"/d/x.zip", "*", ""},          {"/d/...zip", "*", "a.jpg"},
         {"/d/x.zip", "a/../../", "b"},
     };
     for (const Case& c : cases)
@@ -189,11 +188,10 @@ TEST(Extraction, EntriesThatWouldLeaveTheWorkFolderAreRefused) {
 }
 
 TEST(LibraryReport, RowsInOrderWithMarks) {
-    const QStringList rows = libraryReport(
-        [](const QString& l) { return l == "UNZIP32.DLL" || l == "UNRAR32.DLL"; });
-    EXPECT_EQ(rows, (QStringList{"UNLHA32.DLL ×", "UNZIP32.DLL ○", "UNRAR.DLL ×",
-                                 "UNRAR32.DLL ○", "CAB32.DLL ×", "UNGCA32.DLL ×",
-                                 "TAR32.DLL ×"}));
+    const QStringList rows =
+        libraryReport([](const QString& l) { return l == "UNZIP32.DLL" || l == "UNRAR32.DLL"; });
+    EXPECT_EQ(rows, (QStringList{"UNLHA32.DLL ×", "UNZIP32.DLL ○", "UNRAR.DLL ×", "UNRAR32.DLL ○",
+                                 "CAB32.DLL ×", "UNGCA32.DLL ×", "TAR32.DLL ×"}));
 }
 
 } // namespace
