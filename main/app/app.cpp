@@ -1,5 +1,6 @@
 #include "main/app/app.h"
 
+#include "main/archive/archive_view.h"
 #include "main/browser/file_list_window.h"
 #include "main/browser/folder_browser.h"
 #include "main/browser/folder_tree.h"
@@ -87,6 +88,8 @@ App::~App() {
         player_->removeEventFilter(this);
     delete folderBrowser_;
     folderBrowser_ = nullptr;
+    delete archive_;
+    archive_ = nullptr;
     delete opener_;
     opener_ = nullptr;
     history_.reset();

@@ -17,6 +17,7 @@
 
 namespace quillon {
 
+class ArchiveView;
 class FileListWindow;
 class FolderBrowser;
 class HistoryMenus;
@@ -53,7 +54,7 @@ struct StartupHooks {
     // the call). Filled by the virtual folders.
     std::function<void()> loadVirtualFolders;
     // Selects the archive-list entry with exactly this text while the start-up selection
-    // flag is raised. Filled by the archive view.
+    // flag is raised. Wired to the archive view.
     std::function<void(const QString& entry)> selectArchiveEntryAtStartup;
     // The newer engine pauses once its media is open. Filled by player control.
     std::function<void()> raisePauseWhenOpen;
@@ -110,6 +111,7 @@ public:
     PlayerWindow& player() { return *player_; }
     FolderBrowser* folderBrowser() { return folderBrowser_; }
     ItemOpener* itemOpener() { return opener_; }
+    ArchiveView* archiveView() { return archive_; }
     PictureView* pictureView() { return pictures_.get(); }
     HistoryMenus* historyMenus() { return history_.get(); }
     MailboxServer* mailbox() { return mailbox_.get(); }
@@ -148,6 +150,7 @@ private:
     EngineSet engines_;
     FolderBrowser* folderBrowser_ = nullptr; // child of this
     ItemOpener* opener_ = nullptr;           // child of this
+    ArchiveView* archive_ = nullptr;         // child of this
     std::unique_ptr<PictureView> pictures_;
     std::unique_ptr<HistoryMenus> history_;
     QStringList settingsLines_; // the settings line table as start-up read it

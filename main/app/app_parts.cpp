@@ -1,6 +1,7 @@
 // App builds the parts and connects their hooks to each other.
 #include "main/app/app.h"
 
+#include "main/archive/archive_view.h"
 #include "main/browser/file_list_window.h"
 #include "main/browser/folder_browser.h"
 #include "main/browser/folder_tree.h"
@@ -19,6 +20,7 @@ void App::buildParts() {
     pictures_ = std::make_unique<PictureView>(*player_, item_);
     opener_ = new ItemOpener(*player_, *pictures_, item_, settings_, paths_, services_, this);
     history_ = std::make_unique<HistoryMenus>();
+    archive_ = new ArchiveView(*w, settings_, paths_, services_, this);
 
     folderBrowser_->onOpenFromOutside = open;
     folderBrowser_->onOpenItem = [this](const QString& path, const QString& name, int origin) {
@@ -29,6 +31,15 @@ void App::buildParts() {
     folderBrowser_->onFolderHistoryAdd = [this](const QString& f) { history_->addToFolderHistory(f); };
     folderBrowser_->isPlayerWindowActive = [this] { return player_->isActiveWindow(); };
     history_->onOpenFromOutside = open;
+    archive_->openItem = [this](const QString& path, const QString& name, int origin) {
+        opener_->openItem(path, name, origin);
+    };
+    archive_->isPlayerWindowActive = [this] {
+        return player_->isActiveWindow() || fileList_->isActiveWindow();
+    };
+    startupHooks.selectArchiveEntryAtStartup = [this](const QString& entry) {
+        archive_->selectEntryAtStartup(entry);
+    };
 
     ItemOpenerHooks& h = opener_->hooks;
     h.openFromOutside = open;
@@ -49,9 +60,16 @@ void App::buildParts() {
     };
     h.syncPathListSelection = [w] { w->List2->setCurrentRow(w->List1->currentRow()); };
     h.repaintFileList = [w] { w->List1->repaint(); };
+    h.onOpenArchive = [this](const QString& path, const QString&, const QString&) {
+        archive_->open(path);
+    };
+    h.onHideArchiveFrame = [this] { archive_->close(); };
+    h.archiveLibraryPresent = [this](const QString& kind) {
+        return archive_->libraryPresentFor(kind);
+    };
     // Left for later parts: the downloader (closeDownloader, fetchHead, downloadToFile), the
-    // archive view (onOpenArchive, onHideArchiveFrame), the frame controller, the plug-in
-    // pictures, player control and the input tick fill the opener's other hooks.
+    // frame controller, the plug-in pictures, player control and the input tick fill the
+    // opener's other hooks.
 }
 
 } // namespace quillon

@@ -6,6 +6,7 @@
 #include "tests/support/temp_app_dir.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -163,6 +164,48 @@ TEST(SingleInstanceE2E, StaleMailboxDoesNotStopANewStart) {
     EXPECT_EQ(s.exitCode, 0);
     EXPECT_TRUE(first.waitForLine(QStringLiteral("handoff\twww.example.com"), 5000));
     EXPECT_TRUE(first.logLines().contains(QStringLiteral("open\tweb-url\thttp://www.example.com\t")));
+}
+
+// The nice values of the main thread and of the media engines' threads (made before the
+// priority is set), from /proc. The web engine's threads are left out: Chromium sets the
+// priority of some of its own threads itself.
+QList<int> threadNiceValues(qint64 pid) {
+    QList<int> out;
+    const QString base = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString& tid : QDir(base).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile f(base + u'/' + tid + QStringLiteral("/stat"));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QString stat = QString::fromLatin1(f.readAll());
+        const qsizetype open = stat.indexOf(u'(');
+        const qsizetype close = stat.lastIndexOf(u')');
+        const QString name = stat.mid(open + 1, close - open - 1);
+        if (tid != QString::number(pid) && !name.startsWith(QStringLiteral("mpv/")))
+            continue;
+        const QStringList fields = stat.mid(close + 2).split(u' ');
+        if (fields.size() > 16)
+            out << fields[16].toInt(); // field 19 of the stat line
+    }
+    return out;
+}
+
+TEST(StartupPriorityE2E, ConfiguredPriorityReachesEveryThread) {
+    const struct {
+        const char* setting;
+        int nice;
+    } cases[] = {{"3", 19}, {"7", 0}, {"0", 0}};
+    for (const auto& c : cases) {
+        TempAppDir dir;
+        dir.writeFile(QStringLiteral("Quillon.ini"),
+                      QByteArray("[CONTROL]\r\nCPU_PRIORITY=") + c.setting + "\r\n");
+        Instance first(dir);
+        first.start();
+        ASSERT_TRUE(first.waitForLine(QStringLiteral("ready"), kStartupMs)) << c.setting;
+        const QList<int> nice = threadNiceValues(first.process().processId());
+        ASSERT_GT(nice.size(), 1) << "the main thread and the engines' threads";
+        for (int n : nice)
+            EXPECT_EQ(n, c.nice) << "CPU_PRIORITY=" << c.setting;
+    }
 }
 
 } // namespace

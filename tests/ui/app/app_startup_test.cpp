@@ -153,18 +153,24 @@ TEST(AppStartup, ArchiveStartFileRestoresTheArchiveAndItsEntry) {
     QTemporaryDir media;
     const QString zip = media.filePath(QStringLiteral("m/x.zip"));
     touch(zip);
+    touch(media.filePath(QStringLiteral("m/y.avi")));
     TestApp::Options o;
-    o.settingsIni = ini(QStringLiteral("[Start]\r\nStartFile=%1/a/b.mpg\r\n").arg(zip));
+    o.settingsIni = ini(QStringLiteral("[Start]\r\nStartFile=%1/b.mpg\r\n").arg(zip));
     o.start = false;
     TestApp t(o);
-    QStringList restored;
-    t->startupHooks.selectArchiveEntryAtStartup = [&](const QString& e) { restored << e; };
+    // The listing helper's result, as the zip helper would write it.
+    t.fakes.processes.onRun = [&](const QString&, const QStringList&) {
+        QFile f(t->paths().resultFilePath());
+        if (f.open(QIODevice::WriteOnly))
+            f.write("a.mpg\r\nb.mpg\r\nsub\\c.mpg\r\n");
+        return 0;
+    };
     t.start();
     EXPECT_EQ(t->settings().StartFile, zip);
-    EXPECT_EQ(t->startEntry(), QStringLiteral("a/b.mpg"));
-    EXPECT_EQ(restored, QStringList{QStringLiteral("a/b.mpg")});
+    EXPECT_EQ(t->startEntry(), QStringLiteral("b.mpg"));
     EXPECT_EQ(t->fileList().Dir1->path(), media.filePath(QStringLiteral("m")));
     EXPECT_EQ(currentText(t->fileList().List1), QStringLiteral("x.zip"));
+    EXPECT_EQ(currentText(t->fileList().List4), QStringLiteral("b.mpg"));
 }
 
 TEST(AppStartup, ResumeSelectsTheStartFileOnlyWithoutAnArgument) {
