@@ -24,7 +24,10 @@ ArchiveView::ArchiveView(FileListWindow& window, const Settings& settings, const
     : QObject(parent), m_w(window), m_settings(settings), m_paths(paths), m_services(services) {
     connect(m_w.Combo5, qOverload<int>(&QComboBox::activated), this,
             [this](int index) { chooseFolder(m_w.Combo5->itemText(index)); });
-    connect(m_w.List4, &QListWidget::currentRowChanged, this, &ArchiveView::entryRowChanged);
+    // A row is chosen when it becomes selected: the view makes the first row current,
+    // unselected, whenever it gets the focus.
+    connect(m_w.List4, &QListWidget::itemSelectionChanged, this,
+            [this] { entryRowChanged(selectedRow()); });
     connect(m_w.List4, &QListWidget::itemClicked, this, &ArchiveView::entryClicked);
     m_w.List4->viewport()->installEventFilter(this);
     m_w.List4->viewport()->setMouseTracking(true);
@@ -77,9 +80,10 @@ void ArchiveView::open(const QString& path) {
 }
 
 void ArchiveView::reselectFileListRow() {
-    const int row = m_w.List1->currentRow();
-    if (row < 0)
+    const QList<QListWidgetItem*> selected = m_w.List1->selectedItems();
+    if (selected.isEmpty())
         return;
+    const int row = m_w.List1->row(selected.first());
     m_w.ignoreNextClick = true;
     m_w.List1->setCurrentRow(-1);
     m_w.List1->setCurrentRow(row);
@@ -154,10 +158,10 @@ void ArchiveView::entryClicked(QListWidgetItem* item) {
 void ArchiveView::chooseEntry() {
     if (m_startupSelecting)
         return;
-    QListWidgetItem* current = m_w.List4->currentItem();
-    if (!current || m_archivePath.isEmpty())
+    const int row = selectedRow();
+    if (row < 0 || m_archivePath.isEmpty())
         return;
-    const QString entry = current->text();
+    const QString entry = m_w.List4->item(row)->text();
     if (m_kind == QLatin1String("m3u"))
         handOver(archive::playListFile(m_listingFolder, m_w.Combo5->currentText(), entry), entry);
     else
@@ -205,18 +209,23 @@ void ArchiveView::selectEntryAtStartup(const QString& entry) {
     m_startupSelecting = false;
 }
 
+int ArchiveView::selectedRow() const {
+    const QList<QListWidgetItem*> selected = m_w.List4->selectedItems();
+    return selected.isEmpty() ? -1 : m_w.List4->row(selected.first());
+}
+
 bool ArchiveView::canSelectNextEntry() const {
-    return isOpen() && m_w.List4->currentRow() < m_w.List4->count() - 1;
+    return isOpen() && selectedRow() < m_w.List4->count() - 1;
 }
 
 void ArchiveView::selectNextEntry() {
     if (canSelectNextEntry())
-        m_w.List4->setCurrentRow(m_w.List4->currentRow() + 1);
+        m_w.List4->setCurrentRow(selectedRow() + 1);
 }
 
 QString ArchiveView::selectedEntry() const {
-    const QListWidgetItem* item = m_w.List4->currentItem();
-    return item ? item->text() : QString();
+    const int row = selectedRow();
+    return row < 0 ? QString() : m_w.List4->item(row)->text();
 }
 
 QString ArchiveView::entryListHover(const QPoint& viewportPos) {

@@ -87,6 +87,7 @@ protected:
 
 private:
     bool present(const QString& library) const;
+    int selectedRow() const;
     void entryRowChanged(int row);
     void entryClicked(QListWidgetItem* item);
     void reselectFileListRow();

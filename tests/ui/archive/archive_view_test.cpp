@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QTest>
 
 using namespace quillon;
 using namespace quillon::test;
@@ -247,6 +248,22 @@ TEST_F(ArchiveFixture, StartupSelectionSelectsWithoutOpeningUntilClicked) {
 
     view->selectEntryAtStartup(QStringLiteral("B.JPG")); // exact text only
     EXPECT_EQ(view->selectedEntry(), QStringLiteral("b.jpg"));
+}
+
+TEST_F(ArchiveFixture, FocusingTheEntryListOpensNothingAClickDoes) {
+    listing = QStringLiteral("a.jpg\r\nb.jpg\r\n\r\n");
+    view->open(kZip);
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(window->List4, &in);
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(view->selectedEntry(), QString());
+
+    window->show();
+    QApplication::processEvents();
+    const QRect r = window->List4->visualItemRect(window->List4->item(0));
+    QTest::mouseClick(window->List4->viewport(), Qt::LeftButton, {}, r.center());
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].name, QStringLiteral("a.jpg"));
 }
 
 TEST_F(ArchiveFixture, HoverShowsTheRowInFileModeAndTheCaptionInWebMode) {
