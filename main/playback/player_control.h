@@ -43,9 +43,10 @@ struct PlayerControlHooks {
 //
 // Every user action is one public operation here; the input tick, the buttons and the menus
 // call the same ones. Connects to the player window's controls, timers and engines in its
-// constructor; the window, state, settings and paths are borrowed and outlive it. WaveOut may
-// be null (no sound card: volume 0, steps do nothing). GUI thread only. An operation whose
-// engine is missing or empty carries on without effect.
+// constructor, so the engines must be hosted in the window first; the window, state, settings
+// and paths are borrowed and outlive it. WaveOut may be null (no sound card: volume 0, steps
+// do nothing). GUI thread only. An operation whose engine is missing or empty carries on
+// without effect.
 class PlayerControl : public QObject {
     Q_OBJECT
 public:

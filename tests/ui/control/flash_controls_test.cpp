@@ -206,4 +206,11 @@ TEST_F(FlashFixture, QualityMenuTicksTheCurrentQualityAndSetsTheChosenOne) {
     EXPECT_EQ(window->Label5->text(), QStringLiteral("low"));
     fire(window->Timer2);
     EXPECT_EQ(window->Label5->text(), QStringLiteral("low"));
+
+    // A click on the quality label pops the menu up with the current entry ticked.
+    QTest::mouseClick(window->Label5, Qt::LeftButton);
+    EXPECT_TRUE(window->FlashMenu->isVisible());
+    EXPECT_TRUE(window->FlashMenu_TEI->isChecked());
+    EXPECT_FALSE(window->FlashMenu_CYUU->isChecked());
+    window->FlashMenu->hide();
 }

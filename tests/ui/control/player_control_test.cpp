@@ -275,6 +275,12 @@ TEST_F(ControlFixture, GifSeekBarEndsTheItem) {
     open(QStringLiteral("anim.gif"));
     ASSERT_EQ(window->Slider2->maximum(), 23);
     ASSERT_TRUE(window->Timer3->isActive());
+    // The bar of a ".gif" item goes with the engine's own bar.
+    control->engineBar(false);
+    EXPECT_TRUE(window->Slider2->isHidden());
+    EXPECT_FALSE(older->showControls());
+    control->engineBar(true);
+    EXPECT_FALSE(window->Slider2->isHidden());
     older->position = 1.0;
     fire(window->Timer3);
     EXPECT_EQ(window->Slider2->value(), 10);
