@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -164,6 +165,12 @@ TEST(SingleInstanceE2E, StaleMailboxDoesNotStopANewStart) {
     EXPECT_EQ(s.exitCode, 0);
     EXPECT_TRUE(first.waitForLine(QStringLiteral("handoff\twww.example.com"), 5000));
     EXPECT_TRUE(first.logLines().contains(QStringLiteral("open\tweb-url\thttp://www.example.com\t")));
+
+    // Ctrl+C in a terminal ends it the normal way too.
+    ::kill(pid_t(first.process().processId()), SIGINT);
+    ASSERT_TRUE(first.process().waitForFinished(10000));
+    EXPECT_EQ(first.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_TRUE(first.logLines().contains(QStringLiteral("exit")));
 }
 
 // The nice values of the main thread and of the media engines' threads (made before the
