@@ -7,10 +7,11 @@
 #include <QMetaObject>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
-#include <QOpenGLWidget>
+#include <QWindow>
 #include <QPainter>
 
 #include <atomic>
+#include <functional>
 
 #ifdef QUILLON_HAVE_MPV
 #include <mpv/render.h>
@@ -130,41 +131,45 @@ private:
     UpdateGate gate_;
 };
 
-class GlVideoView : public QOpenGLWidget, public MpvVideoView {
+// OpenGL video drawn straight into a native child window with a context of our own: no extra
+// copy through the widget compositor, and a render target that exists from the start, so
+// files load (and frames are taken) whether or not the view has been shown yet.
+class GlSurface : public QWindow {
 public:
-    QWidget* widget() override { return this; }
-    bool ensureRenderContext() override {
-        // Rendering once off screen creates the GL context; with shared contexts (which the
-        // program turns on before its QApplication) it stays valid when the view is shown.
-        if (!ctx_ && QOpenGLContext::globalShareContext())
-            grabFramebuffer();
-        return ctx_ != nullptr;
+    GlSurface() {
+        setSurfaceType(QSurface::OpenGLSurface);
+        // Clicks go to the widgets below (the engine reports them).
+        setFlag(Qt::WindowTransparentForInput);
     }
-
-    GlVideoView(MpvBridge* bridge, QWidget* parent) : QOpenGLWidget(parent), bridge_(bridge) {
-        connect(this, &QOpenGLWidget::frameSwapped, this, [this] {
-            if (ctx_)
-                mpv_render_context_report_swap(ctx_);
-        });
-    }
-    ~GlVideoView() override {
-        makeCurrent();
-        freeContext();
-        doneCurrent();
-    }
+    std::function<void()> onExposed;
 
 protected:
-    void initializeGL() override {
-        if (!bridge_->isAvailable() || ctx_)
+    void exposeEvent(QExposeEvent*) override {
+        if (isExposed() && onExposed)
+            onExposed();
+    }
+};
+
+class GlVideoView : public QWidget, public MpvVideoView {
+public:
+    QWidget* widget() override { return this; }
+    bool ensureRenderContext() override { return ctx_ != nullptr; }
+
+    GlVideoView(MpvBridge* bridge, QWidget* parent)
+        : QWidget(parent), bridge_(bridge), surface_(new GlSurface) {
+        QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+        format.setSwapInterval(0); // never wait for a vertical blank on the GUI thread
+        surface_->setFormat(format);
+        container_ = QWidget::createWindowContainer(surface_, this);
+        container_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        surface_->onExposed = [this] { renderToWindow(); };
+
+        context_.setFormat(format);
+        context_.setShareContext(QOpenGLContext::globalShareContext());
+        offscreen_.setFormat(format);
+        offscreen_.create();
+        if (!bridge->isAvailable() || !context_.create() || !context_.makeCurrent(&offscreen_))
             return;
-        // The GL context goes away when the view changes top-level window (full screen).
-        connect(context(), &QOpenGLContext::aboutToBeDestroyed, this,
-                [this] {
-                    makeCurrent();
-                    freeContext();
-                    doneCurrent();
-                },
-                Qt::DirectConnection);
         mpv_opengl_init_params gl{
             [](void*, const char* name) -> void* {
                 QOpenGLContext* c = QOpenGLContext::currentContext();
@@ -177,10 +182,11 @@ protected:
             {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &gl},
             {MPV_RENDER_PARAM_ADVANCED_CONTROL, &advanced},
             {MPV_RENDER_PARAM_INVALID, nullptr}};
-        if (mpv_render_context_create(&ctx_, bridge_->handle(), params) < 0) {
+        if (mpv_render_context_create(&ctx_, bridge->handle(), params) < 0)
             ctx_ = nullptr;
+        context_.doneCurrent();
+        if (!ctx_)
             return;
-        }
         mpv_render_context_set_update_callback(
             ctx_,
             [](void* p) {
@@ -188,45 +194,35 @@ protected:
                 self->gate_.post(self, [self] { self->onUpdate(); });
             },
             this);
-        // A video that was playing lost its output with the previous context: select the
-        // track again so mpv opens a video output on this one.
-        if (hadContext_) {
-            bridge_->setProperty("vid", QStringLiteral("no"));
-            bridge_->setProperty("vid", QStringLiteral("auto"));
-        }
-        hadContext_ = true;
-        bridge_->setRenderReady(true);
+        bridge->setRenderReady(true);
     }
 
-    void paintGL() override {
+    ~GlVideoView() override {
         if (!ctx_)
             return;
-        const qreal dpr = devicePixelRatioF();
-        mpv_opengl_fbo fbo{int(defaultFramebufferObject()), int(width() * dpr),
-                           int(height() * dpr), 0};
-        int flip = 1;
-        int block = 0;
-        mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
-                                     {MPV_RENDER_PARAM_FLIP_Y, &flip},
-                                     {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
-                                     {MPV_RENDER_PARAM_INVALID, nullptr}};
-        mpv_render_context_render(ctx_, params);
+        context_.makeCurrent(&offscreen_);
+        mpv_render_context_set_update_callback(ctx_, nullptr, nullptr);
+        mpv_render_context_free(ctx_);
+        context_.doneCurrent();
+        bridge_->setRenderReady(false);
     }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { container_->setGeometry(rect()); }
 
 private:
     void onUpdate() {
         gate_.done();
-        if (!ctx_)
+        if (!ctx_ || !(mpv_render_context_update(ctx_) & MPV_RENDER_UPDATE_FRAME))
             return;
-        if (isVisible()) {
-            update();
+        if (surface_->isExposed() && isVisible()) {
+            renderToWindow();
             return;
         }
         // Hidden: let mpv count the frame as shown so playback keeps its pace.
-        if (!(mpv_render_context_update(ctx_) & MPV_RENDER_UPDATE_FRAME))
+        if (!context_.makeCurrent(&offscreen_))
             return;
-        makeCurrent();
-        mpv_opengl_fbo fbo{int(defaultFramebufferObject()), 1, 1, 0};
+        mpv_opengl_fbo fbo{0, 1, 1, 0};
         int skip = 1;
         int block = 0;
         mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
@@ -234,21 +230,32 @@ private:
                                      {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
                                      {MPV_RENDER_PARAM_INVALID, nullptr}};
         mpv_render_context_render(ctx_, params);
-        doneCurrent();
+        context_.doneCurrent();
     }
 
-    void freeContext() {
-        if (!ctx_)
+    void renderToWindow() {
+        if (!ctx_ || !surface_->isExposed() || !context_.makeCurrent(surface_))
             return;
-        mpv_render_context_set_update_callback(ctx_, nullptr, nullptr);
-        mpv_render_context_free(ctx_);
-        ctx_ = nullptr;
-        bridge_->setRenderReady(false);
+        const qreal dpr = surface_->devicePixelRatio();
+        mpv_opengl_fbo fbo{int(context_.defaultFramebufferObject()),
+                           int(surface_->width() * dpr), int(surface_->height() * dpr), 0};
+        int flip = 1;
+        int block = 0;
+        mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
+                                     {MPV_RENDER_PARAM_FLIP_Y, &flip},
+                                     {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
+                                     {MPV_RENDER_PARAM_INVALID, nullptr}};
+        mpv_render_context_render(ctx_, params);
+        context_.swapBuffers(surface_);
+        mpv_render_context_report_swap(ctx_);
     }
 
     MpvBridge* bridge_;
+    GlSurface* surface_; // owned by the container
+    QWidget* container_ = nullptr;
+    QOpenGLContext context_;
+    QOffscreenSurface offscreen_;
     mpv_render_context* ctx_ = nullptr;
-    bool hadContext_ = false;
     UpdateGate gate_;
 };
 

@@ -1,7 +1,7 @@
 #pragma once
-// The widget an mpv instance draws its video into, through mpv's render API: OpenGL in a
-// QOpenGLWidget where the platform gives us a GL context, mpv's software renderer painted from
-// a QImage otherwise (the offscreen platform has no GL). Frames are rendered even while the
+// The widget an mpv instance draws its video into, through mpv's render API: OpenGL into a
+// native child window where the platform gives us a GL context, mpv's software renderer
+// painted from a QImage otherwise (the offscreen platform has no GL). Frames are rendered even while the
 // view is hidden (as "skipped"), because mpv holds playback back until each frame is taken.
 #include <QWidget>
 
@@ -15,8 +15,7 @@ public:
     virtual ~MpvVideoView() = default;
     virtual QWidget* widget() = 0;
     // Makes sure mpv has a render target before a file is loaded (mpv opens no video output
-    // without one). False while the view cannot have one yet (GL before its first show when
-    // contexts are not shared); renderReady() of the bridge follows later.
+    // without one). False when the view could not get one (no libmpv, no GL context).
     virtual bool ensureRenderContext() = 0;
 };
 
