@@ -126,9 +126,8 @@ public:
                    : QString();
     }
 
-    QString pickFolder(const QString& initialFolder, QWidget* owner) override {
-        return QFileDialog::getExistingDirectory(owner, QStringLiteral("フォルダを選択してください"),
-                                                 initialFolder);
+    QString pickFolder(const QString& initialFolder, QWidget* owner, const QString& title) override {
+        return QFileDialog::getExistingDirectory(owner, title, initialFolder);
     }
 };
 
@@ -177,8 +176,8 @@ public:
         log(r.title, QStringLiteral("(save) ") + r.fileName);
         return {};
     }
-    QString pickFolder(const QString& initialFolder, QWidget*) override {
-        log(QStringLiteral("フォルダを選択してください"), initialFolder);
+    QString pickFolder(const QString& initialFolder, QWidget*, const QString& title) override {
+        log(title, initialFolder);
         return {};
     }
 

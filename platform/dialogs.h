@@ -37,8 +37,10 @@ public:
     // The chosen path; empty when cancelled.
     virtual QString openFile(const FileDialogRequest& request) = 0;
     virtual QString saveFile(const FileDialogRequest& request) = 0;
-    // Folder picker with the caption "フォルダを選択してください"; empty when cancelled.
-    virtual QString pickFolder(const QString& initialFolder, QWidget* owner = nullptr) = 0;
+    // Folder picker, captioned "フォルダを選択してください" unless told otherwise; empty when
+    // cancelled.
+    virtual QString pickFolder(const QString& initialFolder, QWidget* owner = nullptr,
+                               const QString& title = QStringLiteral("フォルダを選択してください")) = 0;
 };
 
 // The desktop dialogs (Qt widgets).

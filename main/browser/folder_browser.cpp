@@ -297,10 +297,11 @@ void FolderBrowser::goToFolder(const QString& path) {
     m_w.List1->setFocus();
 }
 
-QString FolderBrowser::pickFolder(const QString& initialFolder, QWidget* owner) {
+QString FolderBrowser::pickFolder(const QString& initialFolder, QWidget* owner,
+                                  const QString& title) {
     if (!m_services.dialogs)
         return {};
-    QString chosen = m_services.dialogs->pickFolder(initialFolder, owner);
+    QString chosen = m_services.dialogs->pickFolder(initialFolder, owner, title);
     const qsizetype nul = chosen.indexOf(QChar(0));
     if (nul >= 0)
         chosen.truncate(nul);
@@ -315,7 +316,7 @@ void FolderBrowser::quickFolder(int which) {
             !qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && QFileInfo(gvfs).isDir()
                 ? gvfs
                 : QStringLiteral("/");
-        const QString chosen = pickFolder(root, &m_w);
+        const QString chosen = pickFolder(root, &m_w, QStringLiteral("共有フォルダを選択してください"));
         if (!chosen.isEmpty()) {
             setDriveBoxTo(chosen);
             m_w.Dir1->setPath(chosen);

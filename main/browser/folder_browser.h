@@ -78,7 +78,8 @@ public:
     void selectNextItem();
     void goToFolder(const QString& path);
     // The folder picker; empty on cancel.
-    QString pickFolder(const QString& initialFolder, QWidget* owner);
+    QString pickFolder(const QString& initialFolder, QWidget* owner,
+                       const QString& title = QStringLiteral("フォルダを選択してください"));
     // Selects (and so opens) the first row whose path equals path; false when there is none.
     bool selectFullPath(const QString& path);
     // "|＝|": scrolls the selected row into view without opening it.

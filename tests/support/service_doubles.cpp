@@ -52,8 +52,8 @@ QString FakeDialogs::saveFile(const FileDialogRequest& r) {
     return takePath(paths);
 }
 
-QString FakeDialogs::pickFolder(const QString& initialFolder, QWidget*) {
-    shown.push_back({QStringLiteral("folder"), QStringLiteral("フォルダを選択してください"), initialFolder});
+QString FakeDialogs::pickFolder(const QString& initialFolder, QWidget*, const QString& title) {
+    shown.push_back({QStringLiteral("folder"), title, initialFolder});
     return takePath(paths);
 }
 

@@ -36,7 +36,7 @@ public:
                   QWidget* owner) override;
     QString openFile(const FileDialogRequest& request) override;
     QString saveFile(const FileDialogRequest& request) override;
-    QString pickFolder(const QString& initialFolder, QWidget* owner) override;
+    QString pickFolder(const QString& initialFolder, QWidget* owner, const QString& title) override;
 
     QStringList messageTexts() const;
 };

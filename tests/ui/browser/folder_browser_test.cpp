@@ -345,6 +345,8 @@ TEST_F(BrowserTest, QuickFolderButtons) {
     fakes.dialogs.paths.push_back(picked + QChar(0) + "junk");
     browser->quickFolder(0);
     EXPECT_EQ(window->Dir1->path(), picked);
+    ASSERT_FALSE(fakes.dialogs.shown.empty());
+    EXPECT_EQ(fakes.dialogs.shown.back().title, QStringLiteral("共有フォルダを選択してください"));
     browser->quickFolder(0); // cancelled: nothing changes
     EXPECT_EQ(window->Dir1->path(), picked);
 }
