@@ -4,6 +4,8 @@
 #include "main/core/app_paths.h"
 #include "main/playback/item_opener_rules.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace quillon::archive {
@@ -96,14 +98,17 @@ ListingLine splitListingLine(const QString& line, bool playList) {
 
 QStringList folderEntries(const QStringList& lines, bool playList) {
     QStringList folders;
+    QSet<QString> seen; // listings of big archives hold thousands of folders
     for (const QString& line : lines) {
         if (line.isEmpty())
             continue;
         QString folder = splitListingLine(line, playList).folder;
         if (folder.isEmpty())
             folder = kTopFolder;
-        if (!folders.contains(folder))
+        if (!seen.contains(folder)) {
+            seen.insert(folder);
             folders << folder;
+        }
     }
     return folders;
 }

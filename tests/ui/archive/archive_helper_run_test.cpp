@@ -51,17 +51,20 @@ TEST(ArchiveHelperRun, RealZipHelperListsAndExtractsEntries) {
     ASSERT_TRUE(tmp.isValid());
     const QString src = tmp.path() + QStringLiteral("/src");
     ASSERT_TRUE(QDir().mkpath(src + QStringLiteral("/sub")));
+    ASSERT_TRUE(QDir().mkpath(src + QStringLiteral("/写真")));
     for (const auto& [name, data] :
-         {std::pair{"a.jpg", "top picture"}, std::pair{"sub/b.jpg", "inner picture"}}) {
-        QFile f(src + u'/' + QLatin1String(name));
+         {std::pair{"a.jpg", "top picture"}, std::pair{"sub/b.jpg", "inner picture"},
+          std::pair{"写真/花 [1].jpg", "flower"}}) {
+        QFile f(src + u'/' + QString::fromUtf8(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(data);
     }
     const QString zip = tmp.path() + QStringLiteral("/My Pics.zip");
     QProcess maker;
     maker.setWorkingDirectory(src);
-    maker.start(QStringLiteral("zip"), {QStringLiteral("-q"), QStringLiteral("-r"), zip,
-                                        QStringLiteral("a.jpg"), QStringLiteral("sub")});
+    maker.start(QStringLiteral("zip"),
+                {QStringLiteral("-q"), QStringLiteral("-r"), zip, QStringLiteral("a.jpg"),
+                 QStringLiteral("sub"), QStringLiteral("写真")});
     ASSERT_TRUE(maker.waitForFinished(30000));
     ASSERT_EQ(maker.exitCode(), 0);
 
@@ -87,7 +90,7 @@ TEST(ArchiveHelperRun, RealZipHelperListsAndExtractsEntries) {
     QStringList folders;
     for (int i = 0; i < window.Combo5->count(); ++i)
         folders << window.Combo5->itemText(i);
-    EXPECT_EQ(folders, (QStringList{"*", "sub\\"}));
+    EXPECT_EQ(folders, (QStringList{"*", "sub\\", "写真\\"}));
     ASSERT_EQ(window.List4->texts(), QStringList{"a.jpg"});
 
     const QString work = settings.ArcTempDir + QStringLiteral("/QuillonTemp/");
@@ -108,6 +111,15 @@ TEST(ArchiveHelperRun, RealZipHelperListsAndExtractsEntries) {
     window.List4->setCurrentRow(0);
     EXPECT_EQ(launcher.runs, 3);
     EXPECT_EQ(opened.size(), 3);
+
+    // Names outside ASCII and with the characters the helper escapes.
+    const int photos = window.Combo5->findText(QStringLiteral("写真\\"));
+    window.Combo5->setCurrentIndex(photos);
+    emit window.Combo5->activated(photos);
+    ASSERT_EQ(window.List4->texts(), QStringList{"花 [1].jpg"});
+    window.List4->setCurrentRow(0);
+    EXPECT_EQ(opened.last(), work + "写真/花 [1].jpg");
+    EXPECT_EQ(readAll(work + "写真/花 [1].jpg"), QByteArray("flower"));
     EXPECT_EQ(readAll(tmp.path() + QStringLiteral("/dialogs.log")), QByteArray("<missing>"));
     qunsetenv("QUILLON_DIALOG_LOG");
 }
