@@ -91,9 +91,10 @@ public:
     // Raises a window above others and makes it the active window.
     static void bringToFront(QWidget* window);
 
-    // Filled by the exit sequence: runs in the player window's close request, before the
-    // program quits. The close is never cancelled.
+    // Runs in the player window's close request, before the program quits: the exit
+    // sequence (resume state, settings, histories, work files). The close is never cancelled.
     std::function<void()> onExitSequence;
+    void runExitSequence();
     StartupHooks startupHooks;
     // What Open from outside drives; wired to the file-list window at construction, the
     // parts that come later fill the rest.

@@ -6,9 +6,13 @@
 #include "main/browser/folder_browser.h"
 #include "main/browser/folder_tree.h"
 #include "main/browser/history_menus.h"
+#include "main/core/shutdown.h"
 #include "main/pictures/picture_view.h"
 #include "main/playback/item_opener.h"
 #include "main/playback/player_window.h"
+
+#include <QComboBox>
+#include <QPushButton>
 
 namespace quillon {
 
@@ -70,6 +74,63 @@ void App::buildParts() {
     // Left for later parts: the downloader (closeDownloader, fetchHead, downloadToFile), the
     // frame controller, the plug-in pictures, player control and the input tick fill the
     // opener's other hooks.
+}
+
+} // namespace quillon
+
+namespace quillon {
+
+void App::runExitSequence() {
+    FileListWindow* w = fileList_.get();
+    const EngineSet e = engines_;
+    ExitInputs in;
+    // Filled by player control: releaseStatusDisplay. Filled by the web list and the link
+    // harvester: saveWebList, linkViewFlag.
+    in.searchEntries = [w] {
+        QStringList out;
+        for (int i = 0; i < w->Combo1->count(); ++i)
+            out << w->Combo1->itemText(i);
+        return out;
+    };
+    in.webMode = [w] { return w->listMode == 1; };
+    in.linkViewButtonVisible = [w] { return w->Command10 && !w->Command10->isHidden(); };
+    in.archiveFrameShown = [w] { return w->archiveFrameShown(); };
+    in.archivePath = [this] { return archive_->openArchivePath(); };
+    in.archiveSelectedEntry = [this] { return archive_->selectedEntry(); };
+    in.playListSelectedText = [w] {
+        const QListWidgetItem* i = w->List1->currentItem();
+        return i && i->isSelected() ? i->text() : QString();
+    };
+    in.playListSelectedPath = [w] {
+        const int row = w->List1->currentRow();
+        return row >= 0 && row < w->List2->count() ? w->List2->item(row)->text() : QString();
+    };
+    in.tilingFlag = [this] { return tiling_.flush ? 1 : 0; };
+    if (e.older) {
+        in.olderFileName = [e] { return e.older->fileName(); };
+        in.olderPosition = [e] { return e.older->currentPosition(); };
+    }
+    if (e.newer) {
+        in.newerUrl = [e] { return e.newer->url(); };
+        in.newerPlaylistCount = [e] { return e.newer->playlistCount(); };
+        in.newerPosition = [e] { return e.newer->currentPosition(); };
+    }
+    if (e.flash) {
+        in.flashMovie = [e] { return e.flash->movie(); };
+        in.flashFrame = [e] { return e.flash->currentFrame(); };
+    }
+    if (e.browser)
+        in.browserLocation = [e] { return e.browser->locationUrl(); };
+    in.quickStartTime = [this] { return opener_->quickStartTime(); };
+    in.unloadMedia = [e] {
+        if (e.newer)
+            e.newer->clearPlaylist();
+        if (e.older)
+            e.older->setFileName(QString());
+    };
+    in.unloadWindows = [this] { fileList_->hide(); };
+    // The process ends through App's quit once the close has gone through.
+    ExitSequence(settings_, paths_, item_, *services_.keys, ini_, history_.get(), std::move(in)).run();
 }
 
 } // namespace quillon

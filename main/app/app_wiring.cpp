@@ -96,6 +96,7 @@ void App::wireMailboxField() {
 }
 
 void App::wireExit() {
+    onExitSequence = [this] { runExitSequence(); };
     player_->installEventFilter(this);
     if (config_.handleTerminationSignals) {
         signals_ = new TerminationSignals(this);

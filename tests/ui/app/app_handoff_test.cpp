@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -98,6 +99,36 @@ TEST(AppExit, ClosingThePlayerRunsTheExitSequenceOnceThenQuits) {
     EXPECT_EQ(exits, 1);
     EXPECT_TRUE(waitFor([&] { return t.quitCount == 1; }));
     EXPECT_FALSE(t->player().isVisible());
+}
+
+TEST(AppExit, ExitStoresTheItemAndTheNextStartResumesIt) {
+    QTemporaryDir media;
+    const QString picture = media.filePath(QStringLiteral("p/shot.bmp"));
+    QDir().mkpath(media.filePath(QStringLiteral("p")));
+    QImage img(8, 8, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    ASSERT_TRUE(img.save(picture, "BMP"));
+    QByteArray stored;
+    {
+        TestApp::Options o;
+        o.publishMailbox = true;
+        TestApp t(o);
+        ASSERT_TRUE(QFileInfo::exists(t->paths().mailboxPath()));
+        t->receiveHandOff(picture);
+        ASSERT_EQ(t->item().kind, ItemKind::Picture);
+        t->player().close();
+        EXPECT_FALSE(QFileInfo::exists(t->paths().mailboxPath()));
+        QFile f(t->paths().settingsPath());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        stored = f.readAll();
+    }
+    EXPECT_TRUE(stored.contains("StartFile=" + picture.toUtf8())) << stored.constData();
+    TestApp::Options o;
+    o.settingsIni = stored;
+    TestApp next(o);
+    EXPECT_EQ(next->item().kind, ItemKind::Picture);
+    EXPECT_EQ(next->item().picturePath, picture);
+    EXPECT_EQ(next->fileList().Dir1->path(), media.filePath(QStringLiteral("p")));
 }
 
 struct ResumeCase {
