@@ -91,10 +91,6 @@ void ArchiveView::reselectFileListRow() {
 }
 
 void ArchiveView::close() {
-    if (m_keepOpenOnce) {
-        m_keepOpenOnce = false;
-        return;
-    }
     m_w.Frame1->hide();
     m_w.Combo5->clear();
     m_w.List4->clear();
@@ -172,11 +168,7 @@ void ArchiveView::chooseEntry() {
 void ArchiveView::handOver(const QString& file, const QString& entry) {
     if (!openItem)
         return;
-    // The opener asks to hide the frame for every item that is not an archive it lists,
-    // entries of this view included; playing an entry keeps the view open.
-    m_keepOpenOnce = true;
     openItem(file, entry, 1);
-    m_keepOpenOnce = false;
 }
 
 void ArchiveView::openExtracted(const QString& entry) {

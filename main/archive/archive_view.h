@@ -104,7 +104,6 @@ private:
     QStringList m_lines; // the listing as read right after the helper ended
     bool m_startupSelecting = false;
     int m_unopenedRow = -1;      // a row selected while start-up held the list
-    bool m_keepOpenOnce = false; // the next close request comes from opening an entry
 };
 
 } // namespace quillon

@@ -245,7 +245,10 @@ bool ItemOpener::archiveHandled(const QString& path, const QString& key, int ori
         callHook(hooks.onOpenArchive, path, key, kind);
         return true;
     }
-    callHook(hooks.onHideArchiveFrame);
+    // An entry chosen in the archive list plays inside the open archive view; only items of
+    // the play list close it.
+    if (origin == 0)
+        callHook(hooks.onHideArchiveFrame);
     return false;
 }
 

@@ -272,6 +272,8 @@ TEST_F(OpenerFixture, ListsAndArchivesGoToTheArchiveViewOnlyFromThePlayList) {
     opener->openItem(QStringLiteral("/w/QuillonTemp/inner.m3u"), QStringLiteral("inner.m3u"), 1);
     EXPECT_EQ(archives.size(), 1);
     EXPECT_EQ(older->fileName(), QStringLiteral("/w/QuillonTemp/inner.m3u"));
+    EXPECT_EQ(hidden, 0); // playing an entry keeps the archive view open
+    opener->openItem(QStringLiteral("/v/b.mpg"), QStringLiteral("b.mpg"), 0);
     EXPECT_EQ(hidden, 1);
 }
 
