@@ -6,6 +6,7 @@
 #include "main/playback/player_window.h"
 
 #include <QAction>
+#include <QSignalBlocker>
 
 namespace quillon {
 
@@ -68,6 +69,9 @@ void PlayList::reclick() {
 }
 
 void PlayList::addAddress(const QString& address) {
+    // A row inserted above the selected one moves the selection with it, which the list
+    // reports as a new selection; nothing was chosen, so nothing may open again.
+    const QSignalBlocker quiet(files_.List1);
     files_.insertSortedPair(address, address);
 }
 

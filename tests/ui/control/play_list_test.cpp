@@ -285,7 +285,7 @@ TEST_F(PlayListFixture, AddToListNeedsHttpAndKeepsBothListsPaired) {
     EXPECT_EQ(files->List1->texts(), rows);
     EXPECT_EQ(files->List2->texts(), rows);
     EXPECT_EQ(files->List1->currentItem()->text(), QStringLiteral("http://d/"));
-    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(opened.isEmpty()) << opened.join(u',').toStdString();
     EXPECT_EQ(fakes.dialogs.shown.size(), 4u);
 }
 
