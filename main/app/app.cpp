@@ -2,6 +2,10 @@
 
 #include "main/archive/archive_view.h"
 #include "main/browser/file_list_window.h"
+#include "main/playback/key_config_joystick.h"
+#include "main/playback/play_list.h"
+#include "main/playback/player_control.h"
+#include "main/playback/web_address_bar.h"
 #include "main/browser/folder_browser.h"
 #include "main/browser/folder_tree.h"
 #include "main/browser/history_menus.h"
@@ -88,6 +92,12 @@ App::~App() {
         player_->removeEventFilter(this);
     delete folderBrowser_;
     folderBrowser_ = nullptr;
+    delete webBar_;
+    webBar_ = nullptr;
+    delete playList_;
+    playList_ = nullptr;
+    delete control_;
+    control_ = nullptr;
     delete archive_;
     archive_ = nullptr;
     delete opener_;

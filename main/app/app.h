@@ -18,6 +18,12 @@
 namespace quillon {
 
 class ArchiveView;
+class Joystick;
+class JoystickTable;
+class PlayList;
+class PlayerControl;
+class WaveOut;
+class WebAddressBar;
 class FileListWindow;
 class FolderBrowser;
 class HistoryMenus;
@@ -37,6 +43,8 @@ struct AppConfig {
     // Services to use; when any is null App makes the real ones (after the QApplication).
     Services services;
     EngineFactory* engineFactory = nullptr; // not owned; null: the program runs without engines
+    WaveOut* waveOut = nullptr;   // not owned; null: no sound device (volume 0)
+    Joystick* joystick = nullptr; // not owned; null: no joysticks
     bool publishMailbox = true;  // listen for second starts and write "Mehwnd.tmp"
     QString mailboxSocketPath;   // empty: mailboxSocketPath(appDir)
     bool handleTerminationSignals = false; // SIGTERM / SIGINT close the player window
@@ -56,11 +64,11 @@ struct StartupHooks {
     // Selects the archive-list entry with exactly this text while the start-up selection
     // flag is raised. Wired to the archive view.
     std::function<void(const QString& entry)> selectArchiveEntryAtStartup;
-    // The newer engine pauses once its media is open. Filled by player control.
+    // The newer engine pauses once its media is open. Wired to player control.
     std::function<void()> raisePauseWhenOpen;
-    // Prepares the status display. Filled by player control.
+    // Prepares the status display. Wired to player control.
     std::function<void()> prepareStatusDisplay;
-    // Scans the joysticks with dead zone 16384. Filled by the key and joystick configuration.
+    // Scans the joysticks with dead zone 16384. Wired to the joystick table.
     std::function<void()> scanJoysticks;
     // Starts the input tick. Filled by the input tick.
     std::function<void()> startInputTimer;
@@ -113,6 +121,9 @@ public:
     FolderBrowser* folderBrowser() { return folderBrowser_; }
     ItemOpener* itemOpener() { return opener_; }
     ArchiveView* archiveView() { return archive_; }
+    PlayerControl* playerControl() { return control_; }
+    PlayList* playList() { return playList_; }
+    JoystickTable* joysticks() { return joysticks_.get(); }
     PictureView* pictureView() { return pictures_.get(); }
     HistoryMenus* historyMenus() { return history_.get(); }
     MailboxServer* mailbox() { return mailbox_.get(); }
@@ -152,6 +163,10 @@ private:
     FolderBrowser* folderBrowser_ = nullptr; // child of this
     ItemOpener* opener_ = nullptr;           // child of this
     ArchiveView* archive_ = nullptr;         // child of this
+    PlayerControl* control_ = nullptr;       // child of this
+    PlayList* playList_ = nullptr;           // child of this
+    WebAddressBar* webBar_ = nullptr;        // child of this
+    std::unique_ptr<JoystickTable> joysticks_;
     std::unique_ptr<PictureView> pictures_;
     std::unique_ptr<HistoryMenus> history_;
     QStringList settingsLines_; // the settings line table as start-up read it

@@ -9,6 +9,10 @@
 #include "main/core/shutdown.h"
 #include "main/pictures/picture_view.h"
 #include "main/playback/item_opener.h"
+#include "main/playback/key_config_joystick.h"
+#include "main/playback/play_list.h"
+#include "main/playback/player_control.h"
+#include "main/playback/web_address_bar.h"
 #include "main/playback/player_window.h"
 
 #include <QComboBox>
@@ -25,6 +29,10 @@ void App::buildParts() {
     opener_ = new ItemOpener(*player_, *pictures_, item_, settings_, paths_, services_, this);
     history_ = std::make_unique<HistoryMenus>();
     archive_ = new ArchiveView(*w, settings_, paths_, services_, this);
+    control_ = new PlayerControl(*player_, item_, settings_, paths_, services_, config_.waveOut, this);
+    playList_ = new PlayList(*w, *player_, settings_, *control_, this);
+    webBar_ = new WebAddressBar(*player_, services_, this);
+    joysticks_ = std::make_unique<JoystickTable>(config_.joystick, services_.clock);
 
     folderBrowser_->onOpenFromOutside = open;
     folderBrowser_->onOpenItem = [this](const QString& path, const QString& name, int origin) {
@@ -44,6 +52,19 @@ void App::buildParts() {
     startupHooks.selectArchiveEntryAtStartup = [this](const QString& entry) {
         archive_->selectEntryAtStartup(entry);
     };
+    startupHooks.raisePauseWhenOpen = [this] { control_->raisePauseWhenOpen(); };
+    startupHooks.prepareStatusDisplay = [this] { control_->prepareStatusDisplay(); };
+    startupHooks.scanJoysticks = [this] { joysticks_->scan(kJoystickDeadZone); };
+
+    const auto selectedText = [w] {
+        const QListWidgetItem* i = w->List1->currentItem();
+        return i && i->isSelected() ? i->text() : QString();
+    };
+    control_->hooks.selectedPlayListText = selectedText;
+    playList_->selectPreviousItem = [this] { folderBrowser_->selectPreviousItem(); };
+    playList_->selectNextItem = [this] { folderBrowser_->selectNextItem(); };
+    webBar_->isWebMode = [w] { return w->listMode == 1; };
+    webBar_->addToPlayList = [this](const QString& a) { playList_->addAddress(a); };
 
     ItemOpenerHooks& h = opener_->hooks;
     h.openFromOutside = open;
@@ -58,10 +79,9 @@ void App::buildParts() {
         }
     };
     h.listFolder = [w] { return w->Dir1->path(); };
-    h.selectedPlayListText = [w] {
-        const QListWidgetItem* i = w->List1->currentItem();
-        return i && i->isSelected() ? i->text() : QString();
-    };
+    h.selectedPlayListText = selectedText;
+    h.showTimeInTitle = [this] { control_->showTimeInTitle(); };
+    h.resetStatusDisplay = [this](bool switchOff) { control_->resetStatusDisplay(switchOff); };
     h.syncPathListSelection = [w] { w->List2->setCurrentRow(w->List1->currentRow()); };
     h.repaintFileList = [w] { w->List1->repaint(); };
     h.onOpenArchive = [this](const QString& path, const QString&, const QString&) {
@@ -72,7 +92,7 @@ void App::buildParts() {
         return archive_->libraryPresentFor(kind);
     };
     // Left for later parts: the downloader (closeDownloader, fetchHead, downloadToFile), the
-    // frame controller, the plug-in pictures, player control and the input tick fill the
+    // frame controller, the plug-in pictures and the input tick (refocusMouseLock) fill the
     // opener's other hooks.
 }
 

@@ -3,7 +3,9 @@
 #include "main/core/single_instance.h"
 #include "main/core/startup.h"
 #include "main/playback/engines.h"
+#include "platform/joystick_linux.h"
 #include "platform/priority.h"
+#include "platform/wave_out.h"
 
 #include <QApplication>
 #include <QDir>
@@ -43,6 +45,10 @@ int main(int argc, char** argv) {
     const std::unique_ptr<EngineFactory> engines = makeRealEngineFactory();
     AppConfig config;
     config.engineFactory = engines.get();
+    const std::unique_ptr<WaveOut> waveOut = makeAlsaWaveOut();
+    const std::unique_ptr<Joystick> joystick = makeLinuxJoystick();
+    config.waveOut = waveOut.get();
+    config.joystick = joystick.get();
     config.appDir = paths.appDir;
     config.arguments = args;
     config.launchDir = launchDir;

@@ -144,6 +144,7 @@ TEST(SingleInstanceE2E, SecondStartHandsItsArgumentOverAndEnds) {
     EXPECT_EQ(first.process().exitCode(), 0);
     EXPECT_TRUE(first.logLines().contains(QStringLiteral("exit")));
     EXPECT_FALSE(QFileInfo::exists(socket));
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("Mehwnd.tmp"))));
 }
 
 TEST(SingleInstanceE2E, StaleMailboxDoesNotStopANewStart) {

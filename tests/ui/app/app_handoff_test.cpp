@@ -131,6 +131,20 @@ TEST(AppExit, ExitStoresTheItemAndTheNextStartResumesIt) {
     EXPECT_EQ(next->fileList().Dir1->path(), media.filePath(QStringLiteral("p")));
 }
 
+TEST(AppParts, EndOfMediaMovesToTheNextRow) {
+    QTemporaryDir media;
+    touch(media.filePath(QStringLiteral("a.mpg")));
+    touch(media.filePath(QStringLiteral("b.mpg")));
+    TestApp::Options o;
+    o.arguments = {media.filePath(QStringLiteral("a.mpg"))};
+    TestApp t(o);
+    FakeOlderMediaEngine* older = t.engineFactory.olders[0];
+    ASSERT_EQ(older->fileNameValue, media.filePath(QStringLiteral("a.mpg")));
+    older->emitEndOfStream();
+    EXPECT_TRUE(waitFor([&] { return older->fileNameValue == media.filePath(QStringLiteral("b.mpg")); }));
+    EXPECT_EQ(t->fileList().List1->currentItem()->text(), QStringLiteral("b.mpg"));
+}
+
 struct ResumeCase {
     const char* name;
     ItemKind kind;
