@@ -26,9 +26,13 @@ void prepareBrowserEnvironment() {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     // Nothing is fetched unless a page asks for it: no updates, reports or safe-browsing calls.
-    const char* const wanted[] = {"--disable-background-networking", "--disable-component-update",
-                                  "--disable-sync", "--no-pings", "--disable-breakpad",
-                                  "--disable-domain-reliability", "--no-first-run"};
+    const char* const wanted[] = {"--disable-background-networking",
+                                  "--disable-component-update",
+                                  "--disable-sync",
+                                  "--no-pings",
+                                  "--disable-breakpad",
+                                  "--disable-domain-reliability",
+                                  "--no-first-run"};
     for (const char* f : wanted) {
         if (!flags.contains(f))
             flags += QByteArray(flags.isEmpty() ? "" : " ") + f;
@@ -59,7 +63,8 @@ namespace {
 
 class WebEngineBrowser : public BrowserEngine {
 public:
-    explicit WebEngineBrowser(QWidget* parent) : BrowserEngine(parent), view_(new QWebEngineView(this)) {
+    explicit WebEngineBrowser(QWidget* parent)
+        : BrowserEngine(parent), view_(new QWebEngineView(this)) {
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(view_);

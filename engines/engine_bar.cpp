@@ -47,6 +47,8 @@ void EngineBar::setTimes(double position, double duration, bool playing) {
     time_->setText(clockText(position) + QStringLiteral(" / ") + clockText(duration));
 }
 
-void EngineBar::setDisplayVisible(bool on) { time_->setVisible(on); }
+void EngineBar::setDisplayVisible(bool on) {
+    time_->setVisible(on);
+}
 
 } // namespace quillon::engines

@@ -31,6 +31,8 @@ std::unique_ptr<EngineFactory> makeRealEngineFactory() {
     return std::make_unique<RealEngineFactory>();
 }
 
-EngineSet makeRealEngines(QWidget* parent) { return RealEngineFactory().makeSet(parent); }
+EngineSet makeRealEngines(QWidget* parent) {
+    return RealEngineFactory().makeSet(parent);
+}
 
 } // namespace quillon

@@ -93,10 +93,10 @@ public:
     virtual QImage grabFrame() = 0;
 
 signals:
-    void endOfStream();                               // the item played to its end
+    void endOfStream(); // the item played to its end
     void playStateChanged(int oldState, int newState);
-    void error();                                     // see errorDescription()
-    void newStream();                                 // a loaded item is open: duration known
+    void error();     // see errorDescription()
+    void newStream(); // a loaded item is open: duration known
 };
 
 // The newer media engine (`WindowsMediaPlayer1`).
@@ -115,7 +115,7 @@ public:
     // Controls object.
     virtual void play() = 0;
     virtual void pause() = 0;
-    virtual void stop() = 0; // back to the start
+    virtual void stop() = 0;                    // back to the start
     virtual double currentPosition() const = 0; // seconds
     virtual void setCurrentPosition(double seconds) = 0;
     virtual QString currentPositionString() const = 0; // "MM:SS"; "" when nothing is loaded

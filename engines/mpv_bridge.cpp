@@ -24,12 +24,18 @@ struct Observed {
 // Every property an engine reads. Positions change with every frame; the engines only cache
 // them, so no signal fan-out has to be throttled further down.
 constexpr Observed kObserved[] = {
-    {"time-pos", MPV_FORMAT_DOUBLE},     {"duration", MPV_FORMAT_DOUBLE},
-    {"pause", MPV_FORMAT_FLAG},          {"eof-reached", MPV_FORMAT_FLAG},
-    {"idle-active", MPV_FORMAT_FLAG},    {"speed", MPV_FORMAT_DOUBLE},
-    {"width", MPV_FORMAT_INT64},         {"height", MPV_FORMAT_INT64},
-    {"container-fps", MPV_FORMAT_DOUBLE}, {"estimated-vf-fps", MPV_FORMAT_DOUBLE},
-    {"frame-drop-count", MPV_FORMAT_INT64}, {"decoder-frame-drop-count", MPV_FORMAT_INT64},
+    {"time-pos", MPV_FORMAT_DOUBLE},
+    {"duration", MPV_FORMAT_DOUBLE},
+    {"pause", MPV_FORMAT_FLAG},
+    {"eof-reached", MPV_FORMAT_FLAG},
+    {"idle-active", MPV_FORMAT_FLAG},
+    {"speed", MPV_FORMAT_DOUBLE},
+    {"width", MPV_FORMAT_INT64},
+    {"height", MPV_FORMAT_INT64},
+    {"container-fps", MPV_FORMAT_DOUBLE},
+    {"estimated-vf-fps", MPV_FORMAT_DOUBLE},
+    {"frame-drop-count", MPV_FORMAT_INT64},
+    {"decoder-frame-drop-count", MPV_FORMAT_INT64},
     {"vo-delayed-frame-count", MPV_FORMAT_INT64},
 };
 
@@ -47,8 +53,8 @@ const char* const kOptions[][2] = {
     {"input-vo-keyboard", "no"},
     {"osd-level", "0"},
     {"idle", "yes"},
-    {"keep-open", "yes"},   // the last frame stays and eof-reached tells the end
-    {"pause", "yes"},       // loading never starts playback by itself
+    {"keep-open", "yes"}, // the last frame stays and eof-reached tells the end
+    {"pause", "yes"},     // loading never starts playback by itself
     {"hwdec", "auto-safe"},
     {"video-timing-offset", "0"}, // render as soon as a frame is due; we never wait in render
     {"audio-client-name", "Quillon"},
@@ -59,11 +65,16 @@ QVariant fromNode(const mpv_event_property* p) {
     if (!p->data)
         return {};
     switch (p->format) {
-    case MPV_FORMAT_DOUBLE: return *static_cast<double*>(p->data);
-    case MPV_FORMAT_FLAG: return *static_cast<int*>(p->data) != 0;
-    case MPV_FORMAT_INT64: return qlonglong(*static_cast<int64_t*>(p->data));
-    case MPV_FORMAT_STRING: return QString::fromUtf8(*static_cast<char**>(p->data));
-    default: return {};
+    case MPV_FORMAT_DOUBLE:
+        return *static_cast<double*>(p->data);
+    case MPV_FORMAT_FLAG:
+        return *static_cast<int*>(p->data) != 0;
+    case MPV_FORMAT_INT64:
+        return qlonglong(*static_cast<int64_t*>(p->data));
+    case MPV_FORMAT_STRING:
+        return QString::fromUtf8(*static_cast<char**>(p->data));
+    default:
+        return {};
     }
 }
 
@@ -92,7 +103,8 @@ MpvBridge::MpvBridge(QObject* parent) : QObject(parent) {
         [](void* ctx) {
             auto* self = static_cast<MpvBridge*>(ctx);
             if (!self->drainQueued_.exchange(true))
-                QMetaObject::invokeMethod(self, [self] { self->drain(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    self, [self] { self->drain(); }, Qt::QueuedConnection);
         },
         this);
 }
@@ -231,18 +243,25 @@ void MpvBridge::handleEvent(void* raw) {
         emit propertyReply(e->reply_userdata, name, value);
         break;
     }
-    case MPV_EVENT_START_FILE: emit startFile(); break;
-    case MPV_EVENT_FILE_LOADED: emit fileLoaded(); break;
-    case MPV_EVENT_PLAYBACK_RESTART: emit playbackRestart(); break;
+    case MPV_EVENT_START_FILE:
+        emit startFile();
+        break;
+    case MPV_EVENT_FILE_LOADED:
+        emit fileLoaded();
+        break;
+    case MPV_EVENT_PLAYBACK_RESTART:
+        emit playbackRestart();
+        break;
     case MPV_EVENT_END_FILE: {
         auto* end = static_cast<mpv_event_end_file*>(e->data);
-        const QString text =
-            end->reason == MPV_END_FILE_REASON_ERROR ? QString::fromUtf8(mpv_error_string(end->error))
-                                                     : QString();
+        const QString text = end->reason == MPV_END_FILE_REASON_ERROR
+                                 ? QString::fromUtf8(mpv_error_string(end->error))
+                                 : QString();
         emit endFile(int(end->reason), text);
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -253,7 +272,9 @@ MpvBridge::~MpvBridge() = default;
 void MpvBridge::command(const QStringList&) {}
 void MpvBridge::setProperty(const char*, const QVariant&) {}
 void MpvBridge::requestProperties(const QStringList&, quint64) {}
-QImage MpvBridge::screenshotRaw() { return {}; }
+QImage MpvBridge::screenshotRaw() {
+    return {};
+}
 void MpvBridge::drain() {}
 void MpvBridge::handleEvent(void*) {}
 

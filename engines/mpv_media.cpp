@@ -18,7 +18,9 @@ bool isUrl(const QString& source) {
     return colon > 1 && source.mid(colon, 3) == QLatin1String("://");
 }
 
-QString missingText() { return QStringLiteral("ファイルが見つかりません。"); }
+QString missingText() {
+    return QStringLiteral("ファイルが見つかりません。");
+}
 
 } // namespace
 
@@ -35,19 +37,20 @@ MpvMedia::MpvMedia(QWidget* host) : QObject(host), bridge_(new MpvBridge(this)) 
         repliesAwaited_ = int(kOpenProperties.size());
         bridge_->requestProperties(kOpenProperties, loadTag_);
     });
-    connect(bridge_, &MpvBridge::propertyReply, this, [this](quint64 tag, const QString&, const QVariant&) {
-        if (tag != loadTag_ || source_.isEmpty() || loaded_ || repliesAwaited_ <= 0)
-            return;
-        if (--repliesAwaited_ > 0)
-            return;
-        loaded_ = true;
-        if (pendingSeek_ >= 0) {
-            const double s = pendingSeek_;
-            pendingSeek_ = -1;
-            seek(s);
-        }
-        emit loaded();
-    });
+    connect(bridge_, &MpvBridge::propertyReply, this,
+            [this](quint64 tag, const QString&, const QVariant&) {
+                if (tag != loadTag_ || source_.isEmpty() || loaded_ || repliesAwaited_ <= 0)
+                    return;
+                if (--repliesAwaited_ > 0)
+                    return;
+                loaded_ = true;
+                if (pendingSeek_ >= 0) {
+                    const double s = pendingSeek_;
+                    pendingSeek_ = -1;
+                    seek(s);
+                }
+                emit loaded();
+            });
     connect(bridge_, &MpvBridge::startFile, this, [this] { ++startsSeen_; });
     connect(bridge_, &MpvBridge::playbackRestart, this, [this] { seeking_ = false; });
     connect(bridge_, &MpvBridge::endFile, this, [this](int reason, const QString& text) {
@@ -71,9 +74,13 @@ MpvMedia::~MpvMedia() {
     bridge_ = nullptr;
 }
 
-bool MpvMedia::available() const { return bridge_->isAvailable(); }
+bool MpvMedia::available() const {
+    return bridge_->isAvailable();
+}
 
-QWidget* MpvMedia::videoWidget() const { return view_->widget(); }
+QWidget* MpvMedia::videoWidget() const {
+    return view_->widget();
+}
 
 void MpvMedia::load(const QString& source) {
     source_ = source;
@@ -126,7 +133,9 @@ void MpvMedia::unload() {
     bridge_->command({QStringLiteral("stop")});
 }
 
-void MpvMedia::setPaused(bool paused) { bridge_->setProperty("pause", paused); }
+void MpvMedia::setPaused(bool paused) {
+    bridge_->setProperty("pause", paused);
+}
 
 void MpvMedia::seek(double seconds) {
     if (source_.isEmpty())
@@ -158,7 +167,9 @@ void MpvMedia::setSpeed(double speed) {
     bridge_->setProperty("speed", speed);
 }
 
-void MpvMedia::setVolume(double volume) { bridge_->setProperty("volume", qBound(0.0, volume, 100.0)); }
+void MpvMedia::setVolume(double volume) {
+    bridge_->setProperty("volume", qBound(0.0, volume, 100.0));
+}
 
 void MpvMedia::setBackground(quint32 rgb) {
     bridge_->setProperty("background",
@@ -219,8 +230,9 @@ QString clockText(double seconds) {
             .arg(s / 3600)
             .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
             .arg(s % 60, 2, 10, QLatin1Char('0'));
-    return QStringLiteral("%1:%2").arg(s / 60, 2, 10, QLatin1Char('0')).arg(s % 60, 2, 10,
-                                                                           QLatin1Char('0'));
+    return QStringLiteral("%1:%2")
+        .arg(s / 60, 2, 10, QLatin1Char('0'))
+        .arg(s % 60, 2, 10, QLatin1Char('0'));
 }
 
 } // namespace quillon::engines

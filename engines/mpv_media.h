@@ -50,8 +50,8 @@ public:
     qint64 delayedFrames() const;
 
 signals:
-    void loaded();                 // the file is open: duration and size are known
-    void ended();                  // playback reached the end of the file
+    void loaded(); // the file is open: duration and size are known
+    void ended();  // playback reached the end of the file
     void failed(const QString& description);
     void positionChanged(double seconds);
 
@@ -63,7 +63,7 @@ private:
     MpvVideoView* view_;
     QString source_;
     bool loaded_ = false;
-    quint64 loadTag_ = 0;   // identifies the replies that belong to the current load
+    quint64 loadTag_ = 0; // identifies the replies that belong to the current load
     int repliesAwaited_ = 0;
     // mpv starts files in the order they were asked for; only the last one asked counts.
     quint64 loadsIssued_ = 0;

@@ -7,8 +7,8 @@
 #include <QMetaObject>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
-#include <QWindow>
 #include <QPainter>
+#include <QWindow>
 
 #include <atomic>
 #include <functional>
@@ -43,8 +43,7 @@ namespace {
 // mpv asks for a new frame from its own threads; only one queued render is pending at a time.
 class UpdateGate {
 public:
-    template <typename F>
-    void post(QObject* target, F&& render) {
+    template <typename F> void post(QObject* target, F&& render) {
         if (!pending_.exchange(true))
             QMetaObject::invokeMethod(target, std::forward<F>(render), Qt::QueuedConnection);
     }
@@ -113,14 +112,13 @@ private:
         size_t stride = size_t(target.bytesPerLine());
         int skipFlag = skip ? 1 : 0;
         int block = 0;
-        mpv_render_param params[] = {
-            {MPV_RENDER_PARAM_SW_SIZE, sz},
-            {MPV_RENDER_PARAM_SW_FORMAT, const_cast<char*>("bgr0")},
-            {MPV_RENDER_PARAM_SW_STRIDE, &stride},
-            {MPV_RENDER_PARAM_SW_POINTER, target.bits()},
-            {MPV_RENDER_PARAM_SKIP_RENDERING, &skipFlag},
-            {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
-            {MPV_RENDER_PARAM_INVALID, nullptr}};
+        mpv_render_param params[] = {{MPV_RENDER_PARAM_SW_SIZE, sz},
+                                     {MPV_RENDER_PARAM_SW_FORMAT, const_cast<char*>("bgr0")},
+                                     {MPV_RENDER_PARAM_SW_STRIDE, &stride},
+                                     {MPV_RENDER_PARAM_SW_POINTER, target.bits()},
+                                     {MPV_RENDER_PARAM_SKIP_RENDERING, &skipFlag},
+                                     {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
+                                     {MPV_RENDER_PARAM_INVALID, nullptr}};
         mpv_render_context_render(ctx_, params);
         if (!skip)
             update();
@@ -170,12 +168,12 @@ public:
         offscreen_.create();
         if (!bridge->isAvailable() || !context_.create() || !context_.makeCurrent(&offscreen_))
             return;
-        mpv_opengl_init_params gl{
-            [](void*, const char* name) -> void* {
-                QOpenGLContext* c = QOpenGLContext::currentContext();
-                return c ? reinterpret_cast<void*>(c->getProcAddress(name)) : nullptr;
-            },
-            nullptr};
+        mpv_opengl_init_params gl{[](void*, const char* name) -> void* {
+                                      QOpenGLContext* c = QOpenGLContext::currentContext();
+                                      return c ? reinterpret_cast<void*>(c->getProcAddress(name))
+                                               : nullptr;
+                                  },
+                                  nullptr};
         int advanced = 0;
         mpv_render_param params[] = {
             {MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_OPENGL)},
@@ -237,8 +235,8 @@ private:
         if (!ctx_ || !surface_->isExposed() || !context_.makeCurrent(surface_))
             return;
         const qreal dpr = surface_->devicePixelRatio();
-        mpv_opengl_fbo fbo{int(context_.defaultFramebufferObject()),
-                           int(surface_->width() * dpr), int(surface_->height() * dpr), 0};
+        mpv_opengl_fbo fbo{int(context_.defaultFramebufferObject()), int(surface_->width() * dpr),
+                           int(surface_->height() * dpr), 0};
         int flip = 1;
         int block = 0;
         mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
@@ -283,7 +281,9 @@ public:
 };
 } // namespace
 
-MpvVideoView* makeMpvVideoView(MpvBridge*, QWidget* parent) { return new BlankView(parent); }
+MpvVideoView* makeMpvVideoView(MpvBridge*, QWidget* parent) {
+    return new BlankView(parent);
+}
 
 #endif
 

@@ -1,8 +1,9 @@
 #pragma once
 // The widget an mpv instance draws its video into, through mpv's render API: OpenGL into a
 // native child window where the platform gives us a GL context, mpv's software renderer
-// painted from a QImage otherwise (the offscreen platform has no GL). Frames are rendered even while the
-// view is hidden (as "skipped"), because mpv holds playback back until each frame is taken.
+// painted from a QImage otherwise (the offscreen platform has no GL). Frames are rendered even
+// while the view is hidden (as "skipped"), because mpv holds playback back until each frame is
+// taken.
 #include <QWidget>
 
 namespace quillon::engines {

@@ -29,8 +29,12 @@ MpvNewerMediaEngine::MpvNewerMediaEngine(QWidget* parent)
             media_->setPaused(false);
             setState(Playing);
             break;
-        case Wanted::Pause: setState(Paused); break;
-        case Wanted::Stop: setState(Stopped); break;
+        case Wanted::Pause:
+            setState(Paused);
+            break;
+        case Wanted::Stop:
+            setState(Stopped);
+            break;
         }
     });
     connect(media_, &MpvMedia::failed, this, [this](const QString& text) {
@@ -59,7 +63,9 @@ MpvNewerMediaEngine::MpvNewerMediaEngine(QWidget* parent)
     layoutChildren();
 }
 
-MpvNewerMediaEngine::~MpvNewerMediaEngine() { delete media_; }
+MpvNewerMediaEngine::~MpvNewerMediaEngine() {
+    delete media_;
+}
 
 void MpvNewerMediaEngine::setUrl(const QString& url) {
     if (url.isEmpty()) {
@@ -110,9 +116,13 @@ void MpvNewerMediaEngine::stop() {
         setState(Stopped);
 }
 
-double MpvNewerMediaEngine::currentPosition() const { return media_->position(); }
+double MpvNewerMediaEngine::currentPosition() const {
+    return media_->position();
+}
 
-void MpvNewerMediaEngine::setCurrentPosition(double seconds) { media_->seek(seconds); }
+void MpvNewerMediaEngine::setCurrentPosition(double seconds) {
+    media_->seek(seconds);
+}
 
 QString MpvNewerMediaEngine::currentPositionString() const {
     return media_->isLoaded() ? clockText(media_->position()) : QString();
@@ -123,16 +133,22 @@ QString MpvNewerMediaEngine::durationString() const {
     return d > 0 ? clockText(d) : QString();
 }
 
-double MpvNewerMediaEngine::duration() const { return media_->duration(); }
+double MpvNewerMediaEngine::duration() const {
+    return media_->duration();
+}
 
 void MpvNewerMediaEngine::setVolume(int volume) {
     volume_ = qBound(0, volume, 100);
     media_->setVolume(volume_);
 }
 
-double MpvNewerMediaEngine::rate() const { return media_->speed(); }
+double MpvNewerMediaEngine::rate() const {
+    return media_->speed();
+}
 
-void MpvNewerMediaEngine::setRate(double rate) { media_->setSpeed(rate); }
+void MpvNewerMediaEngine::setRate(double rate) {
+    media_->setSpeed(rate);
+}
 
 void MpvNewerMediaEngine::clearPlaylist() {
     const bool had = !url_.isEmpty();
@@ -154,17 +170,28 @@ void MpvNewerMediaEngine::setUiMode(const QString& mode) {
     layoutChildren();
 }
 
-QSize MpvNewerMediaEngine::imageSourceSize() const { return media_->videoSize(); }
+QSize MpvNewerMediaEngine::imageSourceSize() const {
+    return media_->videoSize();
+}
 
-void MpvNewerMediaEngine::resizeEvent(QResizeEvent*) { layoutChildren(); }
+void MpvNewerMediaEngine::resizeEvent(QResizeEvent*) {
+    layoutChildren();
+}
 
 void MpvNewerMediaEngine::mousePressEvent(QMouseEvent* event) {
     int button = 0;
     switch (event->button()) {
-    case Qt::LeftButton: button = 1; break;
-    case Qt::RightButton: button = 2; break;
-    case Qt::MiddleButton: button = 4; break;
-    default: break;
+    case Qt::LeftButton:
+        button = 1;
+        break;
+    case Qt::RightButton:
+        button = 2;
+        break;
+    case Qt::MiddleButton:
+        button = 4;
+        break;
+    default:
+        break;
     }
     int shift = 0;
     if (event->modifiers() & Qt::ShiftModifier)

@@ -57,7 +57,9 @@ MpvOlderMediaEngine::MpvOlderMediaEngine(QWidget* parent)
     layoutChildren();
 }
 
-MpvOlderMediaEngine::~MpvOlderMediaEngine() { delete media_; }
+MpvOlderMediaEngine::~MpvOlderMediaEngine() {
+    delete media_;
+}
 
 void MpvOlderMediaEngine::setFileName(const QString& name) {
     playWhenLoaded_ = false;
@@ -122,9 +124,13 @@ void MpvOlderMediaEngine::stop() {
     setState(Stopped);
 }
 
-double MpvOlderMediaEngine::rate() const { return media_->speed(); }
+double MpvOlderMediaEngine::rate() const {
+    return media_->speed();
+}
 
-void MpvOlderMediaEngine::setRate(double rate) { media_->setSpeed(rate); }
+void MpvOlderMediaEngine::setRate(double rate) {
+    media_->setSpeed(rate);
+}
 
 int MpvOlderMediaEngine::displaySize() const {
     return fullScreen_.isOn() ? FullScreen : FitToWindow;
@@ -141,9 +147,13 @@ void MpvOlderMediaEngine::setDisplayMode(int mode) {
         displayMode_ = mode;
 }
 
-void MpvOlderMediaEngine::setSelectionStart(double seconds) { selStart_ = qMax(0.0, seconds); }
+void MpvOlderMediaEngine::setSelectionStart(double seconds) {
+    selStart_ = qMax(0.0, seconds);
+}
 
-void MpvOlderMediaEngine::setSelectionEnd(double seconds) { selEnd_ = qMax(0.0, seconds); }
+void MpvOlderMediaEngine::setSelectionEnd(double seconds) {
+    selEnd_ = qMax(0.0, seconds);
+}
 
 double MpvOlderMediaEngine::mpvVolumeFor(int hundredthsDb) {
     if (hundredthsDb >= 0)
@@ -175,21 +185,33 @@ void MpvOlderMediaEngine::setShowFullScreenControls(bool on) {
     layoutChildren();
 }
 
-QSize MpvOlderMediaEngine::imageSourceSize() const { return media_->videoSize(); }
+QSize MpvOlderMediaEngine::imageSourceSize() const {
+    return media_->videoSize();
+}
 
-double MpvOlderMediaEngine::frameRate() const { return media_->fps(); }
+double MpvOlderMediaEngine::frameRate() const {
+    return media_->fps();
+}
 
-void MpvOlderMediaEngine::setBackgroundColor(quint32 rgb) { media_->setBackground(rgb); }
+void MpvOlderMediaEngine::setBackgroundColor(quint32 rgb) {
+    media_->setBackground(rgb);
+}
 
 QImage MpvOlderMediaEngine::grabFrame() {
     return media_->isLoaded() ? media_->bridge()->screenshotRaw() : QImage();
 }
 
-qint64 MpvOlderMediaEngine::droppedFrames() const { return media_->droppedFrames(); }
+qint64 MpvOlderMediaEngine::droppedFrames() const {
+    return media_->droppedFrames();
+}
 
-qint64 MpvOlderMediaEngine::delayedFrames() const { return media_->delayedFrames(); }
+qint64 MpvOlderMediaEngine::delayedFrames() const {
+    return media_->delayedFrames();
+}
 
-void MpvOlderMediaEngine::resizeEvent(QResizeEvent*) { layoutChildren(); }
+void MpvOlderMediaEngine::resizeEvent(QResizeEvent*) {
+    layoutChildren();
+}
 
 void MpvOlderMediaEngine::setState(int state) {
     if (state == state_)

@@ -13,8 +13,12 @@ namespace {
 // gigabytes, so the body we inflate is capped.
 constexpr qsizetype kBodyLimit = 64 * 1024 * 1024;
 
-quint32 le32(const uchar* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (quint32(p[3]) << 24); }
-int le16(const uchar* p) { return p[0] | (p[1] << 8); }
+quint32 le32(const uchar* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (quint32(p[3]) << 24);
+}
+int le16(const uchar* p) {
+    return p[0] | (p[1] << 8);
+}
 
 QByteArray inflateZlib(const QByteArray& in, qsizetype limit) {
     z_stream z{};
@@ -123,10 +127,14 @@ QByteArray swfBody(const QByteArray& bytes, qsizetype limit) {
     const quint32 bodyLength = declared > 8 ? declared - 8 : 0;
     const QByteArray rest = bytes.mid(8);
     switch (bytes[0]) {
-    case 'F': return rest.left(limit);
-    case 'C': return inflateZlib(rest, limit);
-    case 'Z': return inflateLzma(rest, bodyLength, limit);
-    default: return {};
+    case 'F':
+        return rest.left(limit);
+    case 'C':
+        return inflateZlib(rest, limit);
+    case 'Z':
+        return inflateLzma(rest, bodyLength, limit);
+    default:
+        return {};
     }
 }
 

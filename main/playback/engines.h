@@ -12,10 +12,10 @@ namespace quillon {
 
 // One engine of each kind, children of the parent given to the factory (Qt owns them).
 struct EngineSet {
-    OlderMediaEngine* older = nullptr;   // `MediaPlayer1`
-    NewerMediaEngine* newer = nullptr;   // `WindowsMediaPlayer1`
-    FlashEngine* flash = nullptr;        // `ShockwaveFlash1`
-    BrowserEngine* browser = nullptr;    // `WebBrowser1`
+    OlderMediaEngine* older = nullptr; // `MediaPlayer1`
+    NewerMediaEngine* newer = nullptr; // `WindowsMediaPlayer1`
+    FlashEngine* flash = nullptr;      // `ShockwaveFlash1`
+    BrowserEngine* browser = nullptr;  // `WebBrowser1`
 };
 
 // Makes engines; App holds the real factory, tests a factory of doubles. The capture window
@@ -30,8 +30,8 @@ public:
     virtual BrowserEngine* makeBrowserEngine(QWidget* parent) = 0;
 
     EngineSet makeSet(QWidget* parent) {
-        return {makeOlderMediaEngine(parent), makeNewerMediaEngine(parent),
-                makeFlashEngine(parent), makeBrowserEngine(parent)};
+        return {makeOlderMediaEngine(parent), makeNewerMediaEngine(parent), makeFlashEngine(parent),
+                makeBrowserEngine(parent)};
     }
 };
 

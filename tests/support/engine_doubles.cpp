@@ -3,12 +3,17 @@
 namespace quillon::test {
 
 namespace {
-QString num(double v) { return QString::number(v, 'g', 12); }
-QString flag(bool on) { return on ? QStringLiteral("true") : QStringLiteral("false"); }
+QString num(double v) {
+    return QString::number(v, 'g', 12);
+}
+QString flag(bool on) {
+    return on ? QStringLiteral("true") : QStringLiteral("false");
+}
 QString mmss(double seconds) {
     const int s = qMax(0, int(seconds));
-    return QStringLiteral("%1:%2").arg(s / 60, 2, 10, QLatin1Char('0')).arg(s % 60, 2, 10,
-                                                                           QLatin1Char('0'));
+    return QStringLiteral("%1:%2")
+        .arg(s / 60, 2, 10, QLatin1Char('0'))
+        .arg(s % 60, 2, 10, QLatin1Char('0'));
 }
 } // namespace
 

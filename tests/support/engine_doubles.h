@@ -20,7 +20,7 @@ public:
 
     QStringList calls;
     QString fileNameValue;
-    double position = 0;      // seconds
+    double position = 0; // seconds
     double durationSeconds = 0;
     double fps = 25;
     int state = Stopped;

@@ -63,7 +63,8 @@ TEST(Browser, AddressesBecomeUrls) {
     } cases[] = {
         {QStringLiteral("http://example.com/a.htm"), QStringLiteral("http://example.com/a.htm")},
         {QStringLiteral("/srv/page.htm"), QStringLiteral("file:///srv/page.htm")},
-        {QStringLiteral("tmp.htm"), QUrl::fromLocalFile(QDir::temp().filePath("tmp.htm")).toString()},
+        {QStringLiteral("tmp.htm"),
+         QUrl::fromLocalFile(QDir::temp().filePath("tmp.htm")).toString()},
         {QString(), QStringLiteral("about:blank")},
     };
     for (const auto& c : cases)

@@ -99,7 +99,8 @@ TEST(WithoutMpv, LoadingReportsAnErrorAndNothingPlays) {
     QSignalSpy olderErrors(set.older, &OlderMediaEngine::error);
     set.older->setFileName(file);
     ASSERT_TRUE(waitForSignals(olderErrors));
-    EXPECT_EQ(set.older->errorDescription(), QStringLiteral("メディアエンジンが組み込まれていません。"));
+    EXPECT_EQ(set.older->errorDescription(),
+              QStringLiteral("メディアエンジンが組み込まれていません。"));
     set.older->play();
     EXPECT_EQ(set.older->playState(), OlderMediaEngine::Stopped);
 

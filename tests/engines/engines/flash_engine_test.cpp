@@ -142,9 +142,7 @@ TEST_F(Flash, WithoutLoopItHaltsOnTheLastFrameWithLoopItStartsOver) {
 TEST_F(Flash, GoToFrameHaltsThereWithinTheMovie) {
     engine_->setMovie(writeMovie(QStringLiteral("g.swf"), movie(50, 12)));
     engine_->play();
-    const struct {
-        int asked, got;
-    } cases[] = {{7, 7}, {49, 49}, {120, 49}, {-3, 0}};
+    const struct { int asked, got; } cases[] = {{7, 7}, {49, 49}, {120, 49}, {-3, 0}};
     for (const auto& c : cases) {
         engine_->gotoFrame(c.asked);
         EXPECT_EQ(engine_->frameNum(), c.got) << c.asked;
@@ -161,8 +159,10 @@ TEST_F(Flash, PaintsTheMovieColourOrTheEngineColour) {
     const struct {
         QString text;
         quint32 rgb;
-    } cases[] = {{QStringLiteral("FF0000"), 0xFF0000}, {QStringLiteral("FFFFF"), 0x0FFFFF},
-                 {QStringLiteral("#0000FF"), 0x0000FF}, {QString(), 0x00FF00}};
+    } cases[] = {{QStringLiteral("FF0000"), 0xFF0000},
+                 {QStringLiteral("FFFFF"), 0x0FFFFF},
+                 {QStringLiteral("#0000FF"), 0x0000FF},
+                 {QString(), 0x00FF00}};
     for (const auto& c : cases) {
         engine_->setBackgroundColorText(c.text);
         EXPECT_EQ(engine_->backgroundColorText(), c.text);

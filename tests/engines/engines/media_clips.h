@@ -14,11 +14,29 @@ inline QString makeClip(const QString& dir, const QString& name, int seconds) {
     const QString path = QDir(dir).filePath(name);
     const QString d = QString::number(seconds);
     QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"),
-                 {"-v", "error", "-y", "-f", "lavfi", "-i",
-                  "testsrc=duration=" + d + ":size=320x240:rate=25", "-f", "lavfi", "-i",
-                  "sine=frequency=440:duration=" + d, "-c:v", "libx264", "-preset", "ultrafast",
-                  "-g", "5", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", path});
+    ffmpeg.start(QStringLiteral("ffmpeg"), {"-v",
+                                            "error",
+                                            "-y",
+                                            "-f",
+                                            "lavfi",
+                                            "-i",
+                                            "testsrc=duration=" + d + ":size=320x240:rate=25",
+                                            "-f",
+                                            "lavfi",
+                                            "-i",
+                                            "sine=frequency=440:duration=" + d,
+                                            "-c:v",
+                                            "libx264",
+                                            "-preset",
+                                            "ultrafast",
+                                            "-g",
+                                            "5",
+                                            "-pix_fmt",
+                                            "yuv420p",
+                                            "-c:a",
+                                            "aac",
+                                            "-shortest",
+                                            path});
     if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
         return {};
     return path;

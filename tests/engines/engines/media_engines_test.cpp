@@ -227,8 +227,8 @@ TEST(OlderEngineVolume, HundredthsOfADecibelMapToMpvVolume) {
     struct Case {
         int db100;
         double mpv;
-    } const cases[] = {{0, 100.0},      {500, 100.0},       {-10000, 0.0}, {-20000, 0.0},
-                       {-2000, 46.416}, {-6000, 10.0}};
+    } const cases[] = {{0, 100.0},    {500, 100.0},    {-10000, 0.0},
+                       {-20000, 0.0}, {-2000, 46.416}, {-6000, 10.0}};
     for (const Case& c : cases)
         EXPECT_NEAR(MpvOlderMediaEngine::mpvVolumeFor(c.db100), c.mpv, 0.01) << c.db100;
     double last = 101;

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 using namespace quillon::engines;
-using quillon::test::SwfSpec;
 using quillon::test::swfBytes;
+using quillon::test::SwfSpec;
 
 namespace {
 
@@ -33,8 +33,8 @@ TEST(SwfHeader, ReadsPlainZlibAndLzmaMovies) {
 
 TEST(SwfHeader, FrameRectanglesOfOddSizesAndOffsets) {
     // Bit widths from 2 up to 17 and negative minimums.
-    const QRect rects[] = {QRect(0, 0, 20, 20), QRect(-200, -100, 4000, 3000),
-                           QRect(0, 0, 1, 1), QRect(0, 0, 65535, 40000), QRect(33, 77, 1111, 2)};
+    const QRect rects[] = {QRect(0, 0, 20, 20), QRect(-200, -100, 4000, 3000), QRect(0, 0, 1, 1),
+                           QRect(0, 0, 65535, 40000), QRect(33, 77, 1111, 2)};
     for (const QRect& rect : rects) {
         SwfSpec s;
         s.twips = rect;
@@ -71,8 +71,9 @@ TEST(SwfHeader, RejectsWhatIsNoMovie) {
     QByteArray badZlib = swfBytes(zlibSpec);
     for (int i = 8; i < badZlib.size(); ++i)
         badZlib[i] = char(0xAA);
-    const QByteArray cases[] = {QByteArray(), QByteArray("FWS"), wrongSig, good.left(9),
-                                badZlib, QByteArray("GIF89a\x01\x00\x01\x00", 10)};
+    const QByteArray cases[] = {QByteArray(), QByteArray("FWS"),
+                                wrongSig,     good.left(9),
+                                badZlib,      QByteArray("GIF89a\x01\x00\x01\x00", 10)};
     for (const QByteArray& bytes : cases) {
         const SwfReadResult r = readSwf(bytes);
         EXPECT_FALSE(r.ok) << bytes.toHex().toStdString();

@@ -6,8 +6,7 @@
 namespace quillon::test {
 
 // Runs the event loop until `done()` holds or `ms` have passed; returns done().
-template <typename F>
-bool waitUntil(F done, int ms = 5000) {
+template <typename F> bool waitUntil(F done, int ms = 5000) {
     QDeadlineTimer deadline(ms);
     while (!done()) {
         if (deadline.hasExpired())
