@@ -447,6 +447,13 @@ void PlayerControl::resetStatusDisplay(bool switchOff) {
         s.switchOff();
 }
 
+void PlayerControl::releaseStatusDisplay() {
+    if (!status_)
+        return;
+    status_->permanentOff();
+    status_.reset();
+}
+
 // --- engine events -------------------------------------------------------------------------
 
 std::optional<double> PlayerControl::fastPlayRate(int fastPlay2) {

@@ -127,6 +127,8 @@ public:
     void statusPermanentOff();
     // For the item opener: forget the drawn texts, switch off when asked, reset the counter.
     void resetStatusDisplay(bool switchOff);
+    // At exit: stops the display and lets its overlay go.
+    void releaseStatusDisplay();
 
     // --- Engine events -------------------------------------------------------------------
     // The newer engine pauses once, when its media is next open (resume at start-up).

@@ -389,6 +389,19 @@ TEST_F(ControlFixture, StatusDisplayShowsTimeAndVolumeInOlderFullScreen) {
     EXPECT_TRUE(s.drawnTimeLine().isEmpty());
 }
 
+TEST_F(ControlFixture, ReleasedStatusDisplayStopsAndHidesItsOverlay) {
+    open(QStringLiteral("a.mpg"));
+    control->fullScreenToggle();
+    control->statusPermanentOn();
+    ASSERT_TRUE(control->statusDisplay().overlayVisible());
+    control->releaseStatusDisplay();
+    EXPECT_FALSE(window->Timer5->isActive());
+    fire(window->Timer5); // no display is left to answer the timer
+    // Asked again later, a fresh display starts off.
+    EXPECT_FALSE(control->statusDisplay().permanent());
+    EXPECT_FALSE(control->statusDisplay().overlayVisible());
+}
+
 TEST_F(ControlFixture, StatusDisplayStaysOffOutsideFullScreen) {
     open(QStringLiteral("a.mpg"));
     control->seekWithHold(3);
