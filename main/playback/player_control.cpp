@@ -46,8 +46,7 @@ void PlayerControl::connectControls() {
     PlayerWindow& w = window_;
     connect(w.Command6, &QPushButton::clicked, this,
             [this] { skipBySetting(settings_.SkipTime2); });
-    connect(w.Command7, &QPushButton::clicked, this,
-            [this] { skipBySetting(settings_.SkipTime); });
+    connect(w.Command7, &QPushButton::clicked, this, [this] { skipBySetting(settings_.SkipTime); });
     connect(w.restartmenu, &QAction::triggered, this, &PlayerControl::reload);
     connect(w.FramePath[0], &QAction::triggered, this, [this] { frameStep(1); });
     connect(w.FramePath[1], &QAction::triggered, this, [this] { frameStep(-1); });
@@ -390,8 +389,8 @@ bool PlayerControl::openVolumeMixer() {
                             {"pulseaudio-volume-control", {}}};
     for (const Mixer& m : mixers) {
         const QString name = QString::fromLatin1(m.program);
-        const QString found = hooks.findProgram ? hooks.findProgram(name)
-                                                : QStandardPaths::findExecutable(name);
+        const QString found =
+            hooks.findProgram ? hooks.findProgram(name) : QStandardPaths::findExecutable(name);
         if (!found.isEmpty())
             return services_.processes->startDetached(found, m.arguments);
     }

@@ -33,8 +33,7 @@ QString olderText(double positionSeconds, const QString& durationText, const QSt
            QStringLiteral(" / ") + durationText + suffix;
 }
 
-QString newerText(const QString& positionText, const QString& durationText,
-                  const QString& suffix) {
+QString newerText(const QString& positionText, const QString& durationText, const QString& suffix) {
     const QString none = QStringLiteral("00:00");
     return QStringLiteral("≪ ") + (positionText.isEmpty() ? none : positionText) +
            QStringLiteral(" / ") + (durationText.isEmpty() ? none : durationText) + suffix;

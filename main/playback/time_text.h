@@ -20,8 +20,7 @@ QString titleSuffix(const QString& selectedText, const QString& currentName);
 QString olderText(double positionSeconds, const QString& durationText, const QString& suffix);
 
 // Newer engine: the engine's own position and duration texts, "00:00" when one is empty.
-QString newerText(const QString& positionText, const QString& durationText,
-                  const QString& suffix);
+QString newerText(const QString& positionText, const QString& durationText, const QString& suffix);
 
 // Flash title with the controls hidden: "≪ " + frame (zero-filled to the digits of
 // totalFrames − 1) + " / " + (totalFrames − 1) + " ≫ Quillon - " + name.

@@ -48,8 +48,8 @@ void WebAddressBar::addToList() {
     if (!address.startsWith(QLatin1String("http://"))) {
         if (services_.dialogs)
             services_.dialogs->message(QStringLiteral("アドレスを入力してください。"),
-                                       QStringLiteral("Quillon"), MsgButtons::Ok,
-                                       MsgIcon::None, &window_);
+                                       QStringLiteral("Quillon"), MsgButtons::Ok, MsgIcon::None,
+                                       &window_);
         return;
     }
     if (addToPlayList)
@@ -58,9 +58,9 @@ void WebAddressBar::addToList() {
 
 void WebAddressBar::urlTextChanged() {
     const bool web = isWebMode && isWebMode();
-    for (QWidget* w : std::initializer_list<QWidget*>{window_.Text1, window_.Command8,
-                                                      window_.Command9, window_.Command10,
-                                                      window_.Command11})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{window_.Text1, window_.Command8, window_.Command9,
+                                         window_.Command10, window_.Command11})
         w->setEnabled(web);
 }
 
@@ -71,9 +71,7 @@ bool WebAddressBar::mouseLockOn() const {
 void WebAddressBar::focusChanged(QWidget*, QWidget* now) {
     if (!now || !mouseLockOn())
         return;
-    auto inside = [now](QWidget* view) {
-        return view && (view == now || view->isAncestorOf(now));
-    };
+    auto inside = [now](QWidget* view) { return view && (view == now || view->isAncestorOf(now)); };
     // In mouse-lock mode the focus stays on the focus button.
     if (inside(window_.WebBrowser1) || inside(window_.ShockwaveFlash1))
         window_.Command1->setFocus();

@@ -35,8 +35,8 @@ protected:
         flash = engines.flashes.back();
         browser = engines.browsers.back();
         pictures = std::make_unique<PictureView>(*window, state);
-        control = std::make_unique<PlayerControl>(*window, state, settings, paths,
-                                                  fakes.services(), &wave);
+        control = std::make_unique<PlayerControl>(*window, state, settings, paths, fakes.services(),
+                                                  &wave);
         control->hooks.selectedPlayListText = [this] { return selected; };
         control->hooks.screenSize = [] { return QSize(1024, 768); };
         opener = std::make_unique<ItemOpener>(*window, *pictures, state, settings, paths,

@@ -29,8 +29,8 @@ protected:
     void SetUp() override {
         ControlFixture::SetUp();
         files = std::make_unique<FileListWindow>(15);
-        browserPart = std::make_unique<FolderBrowser>(*files, settings, paths, fakes.services(),
-                                                      state);
+        browserPart =
+            std::make_unique<FolderBrowser>(*files, settings, paths, fakes.services(), state);
         browserPart->onOpenItem = [this](const QString& p, const QString& n, int o) {
             opened << p;
             opener->openItem(p, n, o);
@@ -296,9 +296,9 @@ TEST_F(PlayListFixture, WebBarFollowsTheBrowserAndTheListMode) {
     EXPECT_FALSE(window->Text1->isEnabled());
     webMode = true;
     window->Text1->setText(QStringLiteral("http://b/"));
-    for (QWidget* w : std::initializer_list<QWidget*>{window->Text1, window->Command8,
-                                                      window->Command9, window->Command10,
-                                                      window->Command11})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{window->Text1, window->Command8, window->Command9,
+                                         window->Command10, window->Command11})
         EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
 
     window->Command8->click();

@@ -62,8 +62,8 @@ TEST_F(ControlFixture, VolumeStepsClampBothWays) {
     struct Case {
         int from, direction, expected;
     };
-    for (const Case c : {Case{65000, 1, 65535}, Case{500, -1, 0}, Case{30000, 1, 31310},
-                         Case{30000, -1, 28690}}) {
+    for (const Case c :
+         {Case{65000, 1, 65535}, Case{500, -1, 0}, Case{30000, 1, 31310}, Case{30000, -1, 28690}}) {
         wave.level = c.from;
         EXPECT_EQ(control->volumeStep(c.direction), c.expected) << c.from << " " << c.direction;
         EXPECT_EQ(wave.level, c.expected);
@@ -172,9 +172,11 @@ TEST_F(ControlFixture, TogglePlayAndStopAndRewindOfBothEngines) {
         const bool isNewer = state.newerEngine;
         auto playState = [&] { return isNewer ? newer->playState() : older->playState(); };
         auto position = [&] { return isNewer ? newer->currentPosition() : older->position; };
-        const int playing = isNewer ? int(NewerMediaEngine::Playing) : int(OlderMediaEngine::Playing);
+        const int playing =
+            isNewer ? int(NewerMediaEngine::Playing) : int(OlderMediaEngine::Playing);
         const int paused = isNewer ? int(NewerMediaEngine::Paused) : int(OlderMediaEngine::Paused);
-        const int stopped = isNewer ? int(NewerMediaEngine::Stopped) : int(OlderMediaEngine::Stopped);
+        const int stopped =
+            isNewer ? int(NewerMediaEngine::Stopped) : int(OlderMediaEngine::Stopped);
         ASSERT_EQ(playState(), playing) << name;
         control->togglePlay();
         EXPECT_EQ(playState(), paused) << name;
