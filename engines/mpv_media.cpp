@@ -54,9 +54,11 @@ MpvMedia::MpvMedia(QWidget* host) : QObject(host), bridge_(new MpvBridge(this)) 
     connect(bridge_, &MpvBridge::startFile, this, [this] { ++startsSeen_; });
     connect(bridge_, &MpvBridge::playbackRestart, this, [this] { seeking_ = false; });
     connect(bridge_, &MpvBridge::endFile, this, [this](int reason, const QString& text) {
-        if (reason != MpvBridge::EndError || source_.isEmpty() || loaded_)
+        // Only the file asked for last counts; one that breaks off while playing fails too.
+        if (reason != MpvBridge::EndError || source_.isEmpty() || startsSeen_ != loadsIssued_)
             return;
         loadIssued_ = false;
+        loaded_ = false;
         emit failed(text.isEmpty() ? QStringLiteral("不明なエラーが発生しました。")
                                    : QStringLiteral("ファイルを開けません (%1)。").arg(text));
     });

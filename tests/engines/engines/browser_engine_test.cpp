@@ -1,4 +1,5 @@
 #include "engines/browser_engine.h"
+#include "main/playback/engines.h"
 #include "tests/engines/engines/wait.h"
 
 #include <QDir>
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <unistd.h>
 
 using namespace quillon;
 using namespace quillon::engines;
@@ -53,6 +56,14 @@ TEST(Browser, LoadsALocalPageAndReportsTitleAndDisplay) {
     ASSERT_TRUE(waitUntil([&] { return QUrl(b->locationUrl()).toLocalFile() == first; }));
     b->goForward();
     ASSERT_TRUE(waitUntil([&] { return QUrl(b->locationUrl()).toLocalFile() == second; }));
+}
+
+TEST(Browser, EnvironmentKeepsTheBrowserOffTheNetworkAndSandboxesUnlessRoot) {
+    // The test main has called prepareBrowserEnvironment() once already.
+    quillon::prepareBrowserEnvironment();
+    const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    EXPECT_EQ(flags.count("--disable-background-networking"), 1) << flags.constData();
+    EXPECT_EQ(flags.count("--no-sandbox"), geteuid() == 0 ? 1 : 0) << flags.constData();
 }
 
 TEST(Browser, AddressesBecomeUrls) {

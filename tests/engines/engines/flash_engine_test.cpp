@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -173,6 +175,32 @@ TEST_F(Flash, PaintsTheMovieColourOrTheEngineColour) {
     engine_->setBackgroundColor(-1);
     EXPECT_TRUE(engine_->backgroundColorText().isEmpty());
     EXPECT_EQ(corner(), 0x00FF00u);
+}
+
+TEST_F(Flash, WebMovieGetsReadyLaterAndPlaysWhenAskedBefore) {
+    // A one-shot local web server standing in for a page's movie.
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    const QByteArray movieBytes = quillon::test::swfBytes(movie(40, 30, 'C'));
+    QObject::connect(&server, &QTcpServer::newConnection, &server, [&] {
+        QTcpSocket* s = server.nextPendingConnection();
+        QObject::connect(s, &QTcpSocket::readyRead, s, [s, movieBytes] {
+            s->readAll();
+            s->write("HTTP/1.0 200 OK\r\nContent-Type: application/x-shockwave-flash\r\n"
+                     "Content-Length: " +
+                     QByteArray::number(movieBytes.size()) + "\r\n\r\n" + movieBytes);
+            s->disconnectFromHost();
+        });
+    });
+    const QString url = QStringLiteral("http://127.0.0.1:%1/m.swf").arg(server.serverPort());
+    engine_->setMovie(url);
+    EXPECT_NE(engine_->readyState(), 4); // not blocked on the fetch
+    engine_->gotoFrame(0);
+    engine_->play();
+    ASSERT_TRUE(waitUntil([&] { return engine_->readyState() == 4; }, 5000));
+    EXPECT_EQ(engine_->totalFrames(), 40);
+    EXPECT_TRUE(engine_->isPlaying());
+    EXPECT_TRUE(waitUntil([&] { return engine_->frameNum() > 2; }));
 }
 
 TEST_F(Flash, QualityTakesTheThreeTexts) {
