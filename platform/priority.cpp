@@ -34,7 +34,8 @@ bool setProcessPriority(ProcessPriority p) {
     const int nice = niceValueOf(p);
     bool ok = setpriority(PRIO_PROCESS, 0, nice) == 0;
     // Threads started earlier keep the value they were created with: set each one.
-    const QStringList tasks = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    const QStringList tasks =
+        QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& t : tasks) {
         bool isNumber = false;
         const int tid = t.toInt(&isNumber);

@@ -10,8 +10,7 @@ namespace quillon {
 
 RealServices::RealServices()
     : dialogs_(makeDialogsFromEnvironment()), clock_(std::make_unique<QtClock>()),
-      keys_(std::make_unique<KeyStateTracker>()),
-      processes_(std::make_unique<QtProcessLauncher>()),
+      keys_(std::make_unique<KeyStateTracker>()), processes_(std::make_unique<QtProcessLauncher>()),
       shell_(std::make_unique<DesktopShell>()) {}
 
 RealServices::~RealServices() = default;

@@ -2,21 +2,21 @@
 
 #include "main/archive/archive_view.h"
 #include "main/browser/file_list_window.h"
-#include "main/playback/key_config_joystick.h"
-#include "main/playback/play_list.h"
-#include "main/playback/player_control.h"
-#include "main/playback/web_address_bar.h"
 #include "main/browser/folder_browser.h"
 #include "main/browser/folder_tree.h"
 #include "main/browser/history_menus.h"
-#include "main/pictures/picture_view.h"
-#include "main/playback/item_opener.h"
 #include "main/core/resume.h"
 #include "main/core/settings_table.h"
 #include "main/core/single_instance.h"
 #include "main/core/startup.h"
 #include "main/core/startup_files.h"
+#include "main/pictures/picture_view.h"
+#include "main/playback/item_opener.h"
+#include "main/playback/key_config_joystick.h"
+#include "main/playback/play_list.h"
+#include "main/playback/player_control.h"
 #include "main/playback/player_window.h"
+#include "main/playback/web_address_bar.h"
 #include "platform/priority.h"
 #include "platform/real_services.h"
 #include "platform/termination_signals.h"
@@ -113,7 +113,8 @@ template <typename F> void App::step(const char* name, F&& f) {
     try {
         f();
     } catch (const std::exception& e) {
-        log(QStringLiteral("step failed\t%1\t%2").arg(QLatin1String(name), QString::fromLocal8Bit(e.what())));
+        log(QStringLiteral("step failed\t%1\t%2")
+                .arg(QLatin1String(name), QString::fromLocal8Bit(e.what())));
     } catch (...) {
         log(QStringLiteral("step failed\t%1").arg(QLatin1String(name)));
     }
@@ -267,7 +268,9 @@ void App::log(const QString& line) const {
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
         return;
     QString l = line;
-    l.replace(u'\\', QStringLiteral("\\\\")).replace(u'\r', QStringLiteral("\\r")).replace(u'\n', QStringLiteral("\\n"));
+    l.replace(u'\\', QStringLiteral("\\\\"))
+        .replace(u'\r', QStringLiteral("\\r"))
+        .replace(u'\n', QStringLiteral("\\n"));
     f.write(l.toUtf8() + '\n');
 }
 

@@ -37,17 +37,17 @@ class TerminationSignals;
 // How App is built. The real program passes its directory and arguments and lets App make
 // the real services; tests pass doubles.
 struct AppConfig {
-    QString appDir;              // the application directory (the program's own folder)
-    QStringList arguments;       // the arguments after the program name
-    QString launchDir;           // the working directory the program was started from
+    QString appDir;        // the application directory (the program's own folder)
+    QStringList arguments; // the arguments after the program name
+    QString launchDir;     // the working directory the program was started from
     // Services to use; when any is null App makes the real ones (after the QApplication).
     Services services;
     EngineFactory* engineFactory = nullptr; // not owned; null: the program runs without engines
-    WaveOut* waveOut = nullptr;   // not owned; null: no sound device (volume 0)
-    Joystick* joystick = nullptr; // not owned; null: no joysticks
-    bool publishMailbox = true;  // listen for second starts and write "Mehwnd.tmp"
-    QString mailboxSocketPath;   // empty: mailboxSocketPath(appDir)
-    bool handleTerminationSignals = false; // SIGTERM / SIGINT close the player window
+    WaveOut* waveOut = nullptr;             // not owned; null: no sound device (volume 0)
+    Joystick* joystick = nullptr;           // not owned; null: no joysticks
+    bool publishMailbox = true;             // listen for second starts and write "Mehwnd.tmp"
+    QString mailboxSocketPath;              // empty: mailboxSocketPath(appDir)
+    bool handleTerminationSignals = false;  // SIGTERM / SIGINT close the player window
     // Appends a line per received hand-off, "ready" when start-up has finished, and the
     // classification of every Open from outside; empty: no log (QUILLON_TEST_LOG).
     QString testLogPath;

@@ -12,8 +12,8 @@
 #include "main/playback/key_config_joystick.h"
 #include "main/playback/play_list.h"
 #include "main/playback/player_control.h"
-#include "main/playback/web_address_bar.h"
 #include "main/playback/player_window.h"
+#include "main/playback/web_address_bar.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -29,7 +29,8 @@ void App::buildParts() {
     opener_ = new ItemOpener(*player_, *pictures_, item_, settings_, paths_, services_, this);
     history_ = std::make_unique<HistoryMenus>();
     archive_ = new ArchiveView(*w, settings_, paths_, services_, this);
-    control_ = new PlayerControl(*player_, item_, settings_, paths_, services_, config_.waveOut, this);
+    control_ =
+        new PlayerControl(*player_, item_, settings_, paths_, services_, config_.waveOut, this);
     playList_ = new PlayList(*w, *player_, settings_, *control_, this);
     webBar_ = new WebAddressBar(*player_, services_, this);
     joysticks_ = std::make_unique<JoystickTable>(config_.joystick, services_.clock);
@@ -40,7 +41,9 @@ void App::buildParts() {
             history_->addToFileHistory(path);
         opener_->openItem(path, name, origin);
     };
-    folderBrowser_->onFolderHistoryAdd = [this](const QString& f) { history_->addToFolderHistory(f); };
+    folderBrowser_->onFolderHistoryAdd = [this](const QString& f) {
+        history_->addToFolderHistory(f);
+    };
     folderBrowser_->isPlayerWindowActive = [this] { return player_->isActiveWindow(); };
     history_->onOpenFromOutside = open;
     archive_->openItem = [this](const QString& path, const QString& name, int origin) {
@@ -150,7 +153,8 @@ void App::runExitSequence() {
     };
     in.unloadWindows = [this] { fileList_->hide(); };
     // The process ends through App's quit once the close has gone through.
-    ExitSequence(settings_, paths_, item_, *services_.keys, ini_, history_.get(), std::move(in)).run();
+    ExitSequence(settings_, paths_, item_, *services_.keys, ini_, history_.get(), std::move(in))
+        .run();
 }
 
 } // namespace quillon

@@ -43,7 +43,8 @@ OutsideRequest classifyOutsideText(const QString& t) {
     if (holdsLineBreak(t)) {
         r.kind = OutsideKind::WebLines;
         r.text = t;
-        const QStringList lines = QString(t).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(u'\n');
+        const QStringList lines =
+            QString(t).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(u'\n');
         for (const QString& line : lines) {
             const QString a = addressFromLine(line);
             if (!a.isEmpty())

@@ -21,8 +21,8 @@ enum class OutsideKind {
 
 struct OutsideRequest {
     OutsideKind kind = OutsideKind::Empty;
-    QString text;      // the normalised text (quotes dropped for local paths, "/ all" cut off)
-    QString folder;    // Local: the folder to list, always with a "/" somewhere
+    QString text;           // the normalised text (quotes dropped for local paths, "/ all" cut off)
+    QString folder;         // Local: the folder to list, always with a "/" somewhere
     bool namesFile = false; // Local: text names a file inside folder
     QStringList addresses;  // WebLines: the addresses taken from the lines
 };
@@ -47,7 +47,7 @@ struct OpenTargets {
     // Stop the file-list window's download timer, clear its status label and close the
     // downloader if it runs. Filled by the downloader.
     std::function<void()> closeDownloader;
-    std::function<void()> clearLinkViewFlag; // filled by the link harvester
+    std::function<void()> clearLinkViewFlag;  // filled by the link harvester
     std::function<void()> bringPlayerToFront; // restores a minimised player window as well
     std::function<bool()> inLinkView;         // the "<<Webモードにもどす" button is visible
     // Back from the link view to plain web mode (buttons, clear the play list, reload the

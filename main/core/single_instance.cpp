@@ -38,8 +38,10 @@ bool writeMailboxFile(const QString& mailboxFile, const QString& socketPath) {
 QString mailboxSocketPath(const QString& appDir) {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     const QString dir = !runtime.isEmpty() && QFileInfo(runtime).isDir() ? runtime : appDir;
-    const QByteArray id = QCryptographicHash::hash(
-        QDir::cleanPath(appDir).toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    const QByteArray id =
+        QCryptographicHash::hash(QDir::cleanPath(appDir).toUtf8(), QCryptographicHash::Sha1)
+            .toHex()
+            .left(16);
     return paths::join(dir, QStringLiteral("quillon-%1.sock").arg(QString::fromLatin1(id)));
 }
 

@@ -11,8 +11,9 @@ namespace quillon {
 
 QString startupArgument(const QStringList& argumentsAfterProgram, const QString& launchDir) {
     const QString arg = companionArgument(argumentsAfterProgram);
-    if (arg.isEmpty() || arg.startsWith(u'/') || arg.contains(u'\n') || arg.contains(QStringLiteral("://")) ||
-        arg.startsWith(QStringLiteral("www.")) || launchDir.isEmpty())
+    if (arg.isEmpty() || arg.startsWith(u'/') || arg.contains(u'\n') ||
+        arg.contains(QStringLiteral("://")) || arg.startsWith(QStringLiteral("www.")) ||
+        launchDir.isEmpty())
         return arg;
     const QString absolute = QDir::cleanPath(QDir(launchDir).absoluteFilePath(arg));
     return QFileInfo::exists(absolute) ? absolute : arg;

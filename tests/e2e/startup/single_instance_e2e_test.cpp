@@ -165,7 +165,8 @@ TEST(SingleInstanceE2E, StaleMailboxDoesNotStopANewStart) {
     ASSERT_TRUE(s.finished);
     EXPECT_EQ(s.exitCode, 0);
     EXPECT_TRUE(first.waitForLine(QStringLiteral("handoff\twww.example.com"), 5000));
-    EXPECT_TRUE(first.logLines().contains(QStringLiteral("open\tweb-url\thttp://www.example.com\t")));
+    EXPECT_TRUE(
+        first.logLines().contains(QStringLiteral("open\tweb-url\thttp://www.example.com\t")));
 
     // Ctrl+C in a terminal ends it the normal way too.
     ::kill(pid_t(first.process().processId()), SIGINT);

@@ -141,7 +141,8 @@ TEST(AppParts, EndOfMediaMovesToTheNextRow) {
     FakeOlderMediaEngine* older = t.engineFactory.olders[0];
     ASSERT_EQ(older->fileNameValue, media.filePath(QStringLiteral("a.mpg")));
     older->emitEndOfStream();
-    EXPECT_TRUE(waitFor([&] { return older->fileNameValue == media.filePath(QStringLiteral("b.mpg")); }));
+    EXPECT_TRUE(
+        waitFor([&] { return older->fileNameValue == media.filePath(QStringLiteral("b.mpg")); }));
     EXPECT_EQ(t->fileList().List1->currentItem()->text(), QStringLiteral("b.mpg"));
 }
 
@@ -157,11 +158,43 @@ struct ResumeCase {
 
 TEST(ResumePosition, ByItemKind) {
     const ResumeCase cases[] = {
-        {"media 4 s", ItemKind::Media, false, 4, {"setCurrentPosition(0)", "stop()"}, {}, {}, false, -1},
-        {"media 100 s", ItemKind::Media, false, 100, {"setCurrentPosition(95)", "pause()"}, {}, {}, false, -1},
+        {"media 4 s",
+         ItemKind::Media,
+         false,
+         4,
+         {"setCurrentPosition(0)", "stop()"},
+         {},
+         {},
+         false,
+         -1},
+        {"media 100 s",
+         ItemKind::Media,
+         false,
+         100,
+         {"setCurrentPosition(95)", "pause()"},
+         {},
+         {},
+         false,
+         -1},
         {"newer 100 s", ItemKind::Media, true, 100, {}, {"setCurrentPosition(95)"}, {}, true, -1},
-        {"newer 5 s", ItemKind::Media, true, 5, {}, {"setCurrentPosition(0)", "stop()"}, {}, false, -1},
-        {"flash 57.5", ItemKind::Flash, false, 57.5, {}, {}, {"gotoFrame(58)", "stop()"}, false, 58},
+        {"newer 5 s",
+         ItemKind::Media,
+         true,
+         5,
+         {},
+         {"setCurrentPosition(0)", "stop()"},
+         {},
+         false,
+         -1},
+        {"flash 57.5",
+         ItemKind::Flash,
+         false,
+         57.5,
+         {},
+         {},
+         {"gotoFrame(58)", "stop()"},
+         false,
+         58},
         {"flash 9", ItemKind::Flash, false, 9, {}, {}, {"gotoFrame(0)", "stop()"}, false, 0},
         {"picture", ItemKind::Picture, false, 100, {}, {}, {}, false, -1},
     };

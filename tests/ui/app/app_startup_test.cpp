@@ -36,15 +36,14 @@ TEST(AppStartup, SkipTooltipsFollowTheSkipSettings) {
         const char* skip;
         const char* tooltip;
     } cases[] = {
-        {"96", "1分36秒スキップ"},
-        {"59.5", "1分0秒スキップ"}, // halves to even: 60
-        {"60.5", "1分0秒スキップ"}, // 60 again
-        {"61.5", "1分2秒スキップ"},
-        {"", "1分26秒スキップ"}, // SkipTime2 defaults to 86
+        {"96", "1分36秒スキップ"},  {"59.5", "1分0秒スキップ"}, // halves to even: 60
+        {"60.5", "1分0秒スキップ"},                             // 60 again
+        {"61.5", "1分2秒スキップ"}, {"", "1分26秒スキップ"},    // SkipTime2 defaults to 86
     };
     for (const auto& c : cases) {
         TestApp::Options o;
-        o.settingsIni = ini(QStringLiteral("[CONTROL]\r\nSkipTime2=%1\r\n").arg(QLatin1String(c.skip)));
+        o.settingsIni =
+            ini(QStringLiteral("[CONTROL]\r\nSkipTime2=%1\r\n").arg(QLatin1String(c.skip)));
         TestApp t(o);
         EXPECT_EQ(t->player().Command6->toolTip(), QString::fromUtf8(c.tooltip)) << c.skip;
         EXPECT_EQ(t->player().Command7->toolTip(), QStringLiteral("1分36秒スキップ"));
@@ -87,8 +86,9 @@ TEST(AppStartup, WindowsAreTiledAcrossTheWorkArea) {
 
 TEST(AppStartup, VolumesAndRepeatSectionReachTheEngines) {
     TestApp::Options o;
-    o.settingsIni = ini(QStringLiteral("[CONTROL]\r\nOnceMore=1\r\nPlayStartTime=12.5\r\nEndSel=1\r\n"
-                                       "PlayEndTime=40\r\nMediaPlayerVol=-600\r\nMediaPlayer9Vol=35\r\n"));
+    o.settingsIni =
+        ini(QStringLiteral("[CONTROL]\r\nOnceMore=1\r\nPlayStartTime=12.5\r\nEndSel=1\r\n"
+                           "PlayEndTime=40\r\nMediaPlayerVol=-600\r\nMediaPlayer9Vol=35\r\n"));
     TestApp t(o);
     ASSERT_EQ(t.engineFactory.olders.size(), 1u);
     FakeOlderMediaEngine* older = t.engineFactory.olders[0];
@@ -100,10 +100,12 @@ TEST(AppStartup, VolumesAndRepeatSectionReachTheEngines) {
     EXPECT_TRUE(t.engineFactory.browsers[0]->calls.contains(QStringLiteral("navigate()")));
 
     TestApp::Options noEnd;
-    noEnd.settingsIni = ini(QStringLiteral("[CONTROL]\r\nOnceMore=1\r\nPlayStartTime=3\r\nPlayEndTime=40\r\n"));
+    noEnd.settingsIni =
+        ini(QStringLiteral("[CONTROL]\r\nOnceMore=1\r\nPlayStartTime=3\r\nPlayEndTime=40\r\n"));
     TestApp u(noEnd);
     EXPECT_DOUBLE_EQ(u.engineFactory.olders[0]->selStart, 3);
-    EXPECT_FALSE(u.engineFactory.olders[0]->calls.join(u' ').contains(QStringLiteral("setSelectionEnd")));
+    EXPECT_FALSE(
+        u.engineFactory.olders[0]->calls.join(u' ').contains(QStringLiteral("setSelectionEnd")));
 }
 
 TEST(AppStartup, RunsWithoutEngines) {
@@ -146,7 +148,8 @@ TEST(AppStartup, WwwArgumentBecomesAWebAddress) {
     o.arguments = {QStringLiteral("www.example.com/x.html")};
     TestApp t(o);
     EXPECT_EQ(t->fileList().listMode, 1);
-    EXPECT_TRUE(t->fileList().List1->texts().contains(QStringLiteral("http://www.example.com/x.html")));
+    EXPECT_TRUE(
+        t->fileList().List1->texts().contains(QStringLiteral("http://www.example.com/x.html")));
 }
 
 TEST(AppStartup, ArchiveStartFileRestoresTheArchiveAndItsEntry) {

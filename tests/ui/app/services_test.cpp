@@ -74,11 +74,12 @@ TEST(QtClock, WaitLetsEventsRunAndTakesItsTime) {
 TEST(ProcessLauncher, RunAndWaitGivesTheExitCode) {
     QtProcessLauncher p;
     // The argument reaches the program as one argument, blanks and quotes included.
-    EXPECT_EQ(p.runAndWait(QStringLiteral("/bin/sh"),
-                           {QStringLiteral("-c"), QStringLiteral("test \"$0\" = '\"a b\"' && exit 3"),
-                            QStringLiteral("\"a b\"")},
-                           false),
-              3);
+    EXPECT_EQ(
+        p.runAndWait(QStringLiteral("/bin/sh"),
+                     {QStringLiteral("-c"), QStringLiteral("test \"$0\" = '\"a b\"' && exit 3"),
+                      QStringLiteral("\"a b\"")},
+                     false),
+        3);
     EXPECT_EQ(p.runAndWait(QStringLiteral("/nonexistent/program"), {}, false), -1);
     EXPECT_FALSE(p.startDetached(QStringLiteral("/nonexistent/program"), {}));
 }
@@ -89,17 +90,22 @@ TEST(ProcessLauncher, WaitWithEventsKeepsTheWindowThreadRunning) {
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
     timer.start(10);
-    EXPECT_EQ(p.runAndWait(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("sleep 0.3")}, true), 0);
+    EXPECT_EQ(p.runAndWait(QStringLiteral("/bin/sh"),
+                           {QStringLiteral("-c"), QStringLiteral("sleep 0.3")}, true),
+              0);
     EXPECT_GT(ticks, 3);
     ticks = 0;
-    EXPECT_EQ(p.runAndWait(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("sleep 0.2")}, false), 0);
+    EXPECT_EQ(p.runAndWait(QStringLiteral("/bin/sh"),
+                           {QStringLiteral("-c"), QStringLiteral("sleep 0.2")}, false),
+              0);
     EXPECT_EQ(ticks, 0);
 }
 
 TEST(ProcessLauncher, StartDetachedRunsInTheWorkingFolder) {
     QTemporaryDir dir;
     QtProcessLauncher p;
-    ASSERT_TRUE(p.startDetached(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("pwd > out.txt")},
+    ASSERT_TRUE(p.startDetached(QStringLiteral("/bin/sh"),
+                                {QStringLiteral("-c"), QStringLiteral("pwd > out.txt")},
                                 dir.path()));
     QElapsedTimer t;
     t.start();
@@ -111,10 +117,13 @@ TEST(ProcessLauncher, StartDetachedRunsInTheWorkingFolder) {
 }
 
 TEST(DesktopShell, UrlsAndLocalPaths) {
-    EXPECT_EQ(urlForOpening(QStringLiteral("http://a.jp/x?y=1")), QUrl(QStringLiteral("http://a.jp/x?y=1")));
-    EXPECT_EQ(urlForOpening(QStringLiteral("/a b/c#1.avi")), QUrl::fromLocalFile(QStringLiteral("/a b/c#1.avi")));
+    EXPECT_EQ(urlForOpening(QStringLiteral("http://a.jp/x?y=1")),
+              QUrl(QStringLiteral("http://a.jp/x?y=1")));
+    EXPECT_EQ(urlForOpening(QStringLiteral("/a b/c#1.avi")),
+              QUrl::fromLocalFile(QStringLiteral("/a b/c#1.avi")));
     // A path holding a colon is still a file, not a scheme.
-    EXPECT_EQ(urlForOpening(QStringLiteral("/x/mailto:y")), QUrl::fromLocalFile(QStringLiteral("/x/mailto:y")));
+    EXPECT_EQ(urlForOpening(QStringLiteral("/x/mailto:y")),
+              QUrl::fromLocalFile(QStringLiteral("/x/mailto:y")));
     EXPECT_TRUE(urlForOpening(QStringLiteral("/a b/c#1.avi")).isLocalFile());
 }
 

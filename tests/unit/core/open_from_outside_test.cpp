@@ -44,10 +44,10 @@ INSTANTIATE_TEST_SUITE_P(
         // The dot test looks at the last component only.
         ClassifyCase{"/a.b/c", OutsideKind::Local, "/a.b/c", "/a.b/c", false},
         // "www." gets its scheme, and one already there is not doubled.
-        ClassifyCase{"www.example.com/x.html", OutsideKind::WebUrl,
-                     "http://www.example.com/x.html", "", false},
-        ClassifyCase{"http://www.example.com/", OutsideKind::WebUrl, "http://www.example.com/",
+        ClassifyCase{"www.example.com/x.html", OutsideKind::WebUrl, "http://www.example.com/x.html",
                      "", false},
+        ClassifyCase{"http://www.example.com/", OutsideKind::WebUrl, "http://www.example.com/", "",
+                     false},
         ClassifyCase{"https://www.example.com/", OutsideKind::WebUrl, "https://www.example.com/",
                      "", false},
         ClassifyCase{"http://h/p.html/ all", OutsideKind::WebAll, "http://h/p.html", "", false},
@@ -69,15 +69,16 @@ TEST(AddressFromLine, CutsToTheAddress) {
         {"no address here", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(addressFromLine(QString::fromUtf8(c.line)), QString::fromUtf8(c.address)) << c.line;
+        EXPECT_EQ(addressFromLine(QString::fromUtf8(c.line)), QString::fromUtf8(c.address))
+            << c.line;
 }
 
 TEST(Classify, SeveralLinesGiveTheirAddresses) {
-    const OutsideRequest r = classifyOutsideText(
-        normaliseOutsideText(QStringLiteral("pics:\r\nttp://a.jp/1.jpg\r\nnothing\nwww.b.jp/2.jpg")));
+    const OutsideRequest r = classifyOutsideText(normaliseOutsideText(
+        QStringLiteral("pics:\r\nttp://a.jp/1.jpg\r\nnothing\nwww.b.jp/2.jpg")));
     EXPECT_EQ(r.kind, OutsideKind::WebLines);
-    EXPECT_EQ(r.addresses,
-              (QStringList{QStringLiteral("http://a.jp/1.jpg"), QStringLiteral("http://www.b.jp/2.jpg")}));
+    EXPECT_EQ(r.addresses, (QStringList{QStringLiteral("http://a.jp/1.jpg"),
+                                        QStringLiteral("http://www.b.jp/2.jpg")}));
 }
 
 // Records the hooks in the order they run.
@@ -111,7 +112,9 @@ struct Recorder {
         t.refreshPlayList = [rec] { rec("refresh"); };
         t.alignPathList = [rec] { rec("align"); };
         t.openLinkView = [rec](const QString& p) { rec("linkView " + p); };
-        t.harvestLinks = [rec](const QString& p, const QString& pat) { rec("harvest " + p + " " + pat); };
+        t.harvestLinks = [rec](const QString& p, const QString& pat) {
+            rec("harvest " + p + " " + pat);
+        };
         t.expandRange = [rec, this](const QString& s) {
             rec("expand " + s);
             return rangeExpanded;
@@ -134,7 +137,8 @@ TEST(OpenFromOutside, LinkViewReturnsToPlainWebModeFirst) {
     Recorder r;
     r.linkView = true;
     openFromOutside(QString(), r.targets());
-    EXPECT_EQ(r.calls, (QStringList{"closeDownloader", "clearLinkViewFlag", "front", "plainWeb", "fileMode"}));
+    EXPECT_EQ(r.calls, (QStringList{"closeDownloader", "clearLinkViewFlag", "front", "plainWeb",
+                                    "fileMode"}));
 }
 
 TEST(OpenFromOutside, LocalFileListsItsFolderThenSelectsIt) {
@@ -160,17 +164,17 @@ TEST(OpenFromOutside, AllLinksOfAPage) {
     Recorder r;
     openFromOutside(QStringLiteral("http://h/p.html/ all"), r.targets());
     EXPECT_EQ(r.calls, (kCommon + QStringList{"webMode", "append http://h/p.html", "selectLast",
-                                             "linkView http://h/p.html", "harvest http://h/p.html *",
-                                             "extent"}));
+                                              "linkView http://h/p.html",
+                                              "harvest http://h/p.html *", "extent"}));
 }
 
 TEST(OpenFromOutside, SeveralLinesAppendTheirAddressesThroughTheMailbox) {
     Recorder r;
     const QString text = QStringLiteral("a ttp://x.jp/1.jpg\r\nb http://x.jp/2.jpg)");
     openFromOutside(text, r.targets());
-    EXPECT_EQ(r.calls, (kCommon + QStringList{"webMode", "mailbox " + text, "append http://x.jp/1.jpg",
-                                             "append http://x.jp/2.jpg", "align", "mailbox ",
-                                             "extent"}));
+    EXPECT_EQ(r.calls,
+              (kCommon + QStringList{"webMode", "mailbox " + text, "append http://x.jp/1.jpg",
+                                     "append http://x.jp/2.jpg", "align", "mailbox ", "extent"}));
 }
 
 TEST(OpenFromOutside, OneAddressIsSelectedUnlessARangeOrAnEmptyListSaysOtherwise) {

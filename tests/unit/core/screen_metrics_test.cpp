@@ -32,7 +32,8 @@ TEST(ScreenMetrics, NoWorkAreaStaysZero) {
 
 TEST(WindowTiling, MarginAndFlush) {
     // Work area from x = 40 px (a side panel) to 1920 px, y 0 to 1050 px, 15 twips a pixel.
-    const ScreenMetrics m = metricsFromPixels(96, 96, QSize(1920, 1080), QRect(40, 0, 1880, 1050), 0);
+    const ScreenMetrics m =
+        metricsFromPixels(96, 96, QSize(1920, 1080), QRect(40, 0, 1880, 1050), 0);
     const struct {
         bool flush;
         int formChangeWidth;
@@ -56,7 +57,8 @@ TEST(WindowTiling, MarginAndFlush) {
 }
 
 TEST(WindowTiling, PixelRectanglesSitSideBySide) {
-    const ScreenMetrics m = metricsFromPixels(96, 96, QSize(1920, 1080), QRect(0, 0, 1920, 1040), 0);
+    const ScreenMetrics m =
+        metricsFromPixels(96, 96, QSize(1920, 1080), QRect(0, 0, 1920, 1040), 0);
     const WindowTiling t = WindowTiling::compute(m, 0, false);
     EXPECT_EQ(t.fileListPixels(m), QRect(28, 0, 171, 1040));
     EXPECT_EQ(t.playerPixels(m), QRect(199, 0, 1920 - 199, 1040));

@@ -40,6 +40,8 @@ TEST(StartupArgument, RelativePathIsTakenFromTheLaunchFolder) {
     EXPECT_EQ(startupArgument({QStringLiteral("sub dir/c.avi")}, dir.path()),
               dir.path() + QStringLiteral("/sub dir/c.avi"));
     // Something that is not there is left as it was typed.
-    EXPECT_EQ(startupArgument({QStringLiteral("missing.avi")}, dir.path()), QStringLiteral("missing.avi"));
-    EXPECT_EQ(startupArgument({QStringLiteral("www.a.jp")}, dir.path()), QStringLiteral("www.a.jp"));
+    EXPECT_EQ(startupArgument({QStringLiteral("missing.avi")}, dir.path()),
+              QStringLiteral("missing.avi"));
+    EXPECT_EQ(startupArgument({QStringLiteral("www.a.jp")}, dir.path()),
+              QStringLiteral("www.a.jp"));
 }
