@@ -143,6 +143,10 @@ struct MediaCase {
     int state; // 1 playing, 2 paused, 3 stopped
 };
 
+void PrintTo(const MediaCase& c, std::ostream* os) {
+    *os << c.from << " -> " << c.to << " state " << c.state;
+}
+
 class RenameOpenMedia : public RenameOne, public ::testing::WithParamInterface<MediaCase> {};
 
 TEST_P(RenameOpenMedia, TakesUpAtTheSamePositionAndState) {

@@ -99,10 +99,13 @@ TEST_F(RenameInFolder, RefusesWithoutChangingAnything) {
     EXPECT_FALSE(QFile::exists(QFileInfo(dir.path()).dir().filePath(QStringLiteral("x.avi"))));
 }
 
-TEST_F(RenameInFolder, MissingSourceAndProtectedFolder) {
+TEST_F(RenameInFolder, MissingSource) {
     EXPECT_EQ(
         renameInFolder(dir.filePath(QStringLiteral("none.avi")), QStringLiteral("n.avi")).error,
         RenameError::SourceMissing);
+}
+
+TEST_F(RenameInFolder, ProtectedFolder) {
     if (::geteuid() == 0)
         GTEST_SKIP() << "root may rename in a folder without write permission";
     const QString old = make(QStringLiteral("b.avi"), "B");
