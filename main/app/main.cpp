@@ -36,8 +36,8 @@ int main(int argc, char** argv) {
 
     // A running instance takes the argument and this start ends at once, without ever
     // opening a window.
-    if (handOffToRunningInstance(paths.mailboxPath(), startupArgument(args, launchDir)) ==
-        HandOff::Delivered)
+    if (handOffToRunningInstance(paths.mailboxPath(), startupArgument(args, launchDir), 500,
+                                 mailboxSocketPath(paths.appDir)) == HandOff::Delivered)
         return 0;
 
     prepareBrowserEnvironment();

@@ -56,8 +56,11 @@ long peerUserId(const QLocalSocket& socket) {
     return long(cred.uid);
 }
 
-HandOff handOffToRunningInstance(const QString& mailboxFile, const QString& text, int timeoutMs) {
-    const QString path = readMailboxFile(mailboxFile);
+HandOff handOffToRunningInstance(const QString& mailboxFile, const QString& text, int timeoutMs,
+                                 const QString& fallbackSocket) {
+    QString path = readMailboxFile(mailboxFile);
+    if (path.isEmpty())
+        path = fallbackSocket;
     if (path.isEmpty())
         return HandOff::NoInstance;
     QLocalSocket socket;

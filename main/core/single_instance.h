@@ -27,10 +27,12 @@ enum class HandOff {
 };
 
 // The second start's side: hands text (possibly empty) to the instance named by the mailbox
-// file. Gives up after timeoutMs when the socket does not answer; a peer of another user is
-// not sent anything.
+// file. When that file cannot be read, fallbackSocket (the socket an instance of this
+// application directory listens on) is tried, so a running instance whose file went missing
+// still gets the text. Gives up after timeoutMs when a socket does not answer; a peer of
+// another user is not sent anything.
 HandOff handOffToRunningInstance(const QString& mailboxFile, const QString& text,
-                                 int timeoutMs = 500);
+                                 int timeoutMs = 500, const QString& fallbackSocket = {});
 
 // The running instance's side. Emits received() once per complete hand-off, on the window
 // thread. Connections from other users and malformed messages are dropped.

@@ -80,6 +80,21 @@ TEST_F(SingleInstanceTest, NoInstanceWithoutAnAnsweringSocket) {
     EXPECT_EQ(handOffToRunningInstance(mailboxFile(), QStringLiteral("x")), HandOff::NoInstance);
 }
 
+TEST_F(SingleInstanceTest, MissingMailboxFileFallsBackToTheDefaultSocket) {
+    MailboxServer server;
+    ASSERT_TRUE(server.listen(socketPath()));
+    QSignalSpy spy(&server, &MailboxServer::received);
+    EXPECT_EQ(handOffToRunningInstance(mailboxFile(), QStringLiteral("z"), 500, socketPath()),
+              HandOff::Delivered);
+    pump(spy);
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.at(0).at(0).toString(), QStringLiteral("z"));
+    // A readable file wins over the fallback.
+    ASSERT_TRUE(writeMailboxFile(mailboxFile(), dir.filePath(QStringLiteral("other.sock"))));
+    EXPECT_EQ(handOffToRunningInstance(mailboxFile(), QStringLiteral("z"), 500, socketPath()),
+              HandOff::NoInstance);
+}
+
 TEST_F(SingleInstanceTest, StaleSocketFileIsReplaced) {
     // What a crashed instance leaves behind: a bound socket file nobody listens on.
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
