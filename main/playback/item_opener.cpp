@@ -422,14 +422,16 @@ void ItemOpener::showFlash(const QString& path) {
     flash->setEnabled(true);
     flash->show();
     flash->raise();
-    // The frame counter appears once the movie has loaded.
-    connect(
-        flash, &FlashEngine::readyStateChanged, window_.Label4,
-        [label = window_.Label4](int ready) {
-            if (ready == FlashEngine::Complete)
-                label->show();
-        },
-        Qt::UniqueConnection);
+    // The frame counter appears once the movie has loaded. Connected once per engine: a
+    // functor cannot be a unique connection.
+    if (flashReadyWatched_ != flash) {
+        flashReadyWatched_ = flash;
+        connect(flash, &FlashEngine::readyStateChanged, window_.Label4,
+                [label = window_.Label4](int ready) {
+                    if (ready == FlashEngine::Complete)
+                        label->show();
+                });
+    }
 
     flash->setBackgroundColorText(flashBackgroundText(settings_.FrashBG == 1, settings_.FrashR,
                                                       settings_.FrashG, settings_.FrashB));

@@ -13,6 +13,7 @@ namespace quillon {
 
 class PlayerWindow;
 class PictureView;
+class FlashEngine;
 struct AppPaths;
 struct ItemState;
 struct Settings;
@@ -133,6 +134,7 @@ private:
     int scriptIndex_ = -1;
     bool converted_ = false;
     quint64 openSerial_ = 0;
+    const FlashEngine* flashReadyWatched_ = nullptr; // engine whose ready state shows Label4
 };
 
 } // namespace quillon
