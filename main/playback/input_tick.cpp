@@ -97,7 +97,8 @@ void InputTick::tick() {
 
     // A held key is one input even when both sides look at it on the same tick.
     bool matched = false;
-    if (f == FrontWindow::Player || olderFull || newerFull) {
+    const bool playerSideOn = f == FrontWindow::Player || olderFull || newerFull;
+    if (playerSideOn) {
         playerSide(f);
         const FlashEngine* flash = player_.ShockwaveFlash1;
         if ((older && older->isVisibleTo(&player_)) || state_.newerEngine)
@@ -116,7 +117,9 @@ void InputTick::tick() {
 
     if (keyDown(Qt::Key_Space) && behaviour_.mouseLockOn())
         behaviour_.releaseMouseLock();
-    else
+    else if (playerSideOn || f == FrontWindow::FileList)
+        // Only while one of our windows is in front: Space is read from our own windows, so
+        // a cursor held while another program has the keyboard could not be let go.
         behaviour_.keepCursorInside();
 
     if (volumeActed_)

@@ -131,6 +131,16 @@ TEST_F(TickFixture, VolumeStepSetsTwoHundredMillisecondsForTheNextTickOnly) {
     ticks(1);
     EXPECT_EQ(player->Timer4->interval(), 65);
 
+    // The mute key has no action of its own but holds back the volume keys below it.
+    press(Qt::Key_F7);
+    press(Qt::Key_F6);
+    const int level = wave.level;
+    ticks(2);
+    EXPECT_EQ(wave.level, level);
+    EXPECT_EQ(tick->lastActionCode(), action_code::kMute);
+    EXPECT_EQ(player->Timer4->interval(), 65);
+    releaseAll();
+
     // The running timer drives the tick.
     press(Qt::Key_F6);
     const int before = wave.sets;
@@ -156,6 +166,36 @@ TEST_F(TickFixture, FlashBlockSeeksByFrames) {
         ticks(1);
         EXPECT_EQ(flash->frameNum() - 50, c.moved) << c.key << " pad " << c.pad;
     }
+}
+
+TEST_F(TickFixture, FileListBlockMovesTheFlashMovieByJoystickOnly) {
+    settings.GO2 = padButton1();
+    flash->loadedFrames = 120;
+    open(QStringLiteral("m.swf"));
+    front = FrontWindow::FileList;
+    flash->gotoFrame(50);
+    press(Qt::Key_PageUp);
+    ticks(1);
+    EXPECT_EQ(flash->frameNum(), 50);
+    releaseAll();
+    ticks(1);
+    holdPadButton1();
+    ticks(1);
+    EXPECT_EQ(flash->frameNum(), 60);
+}
+
+TEST_F(TickFixture, NewerEngineItemTakesTheMediaBlock) {
+    open(QStringLiteral("a.wmv"));
+    ASSERT_TRUE(state.newerEngine);
+    newer->setState(NewerMediaEngine::Playing);
+    press(Qt::Key_F3);
+    ticks(4);
+    EXPECT_EQ(newer->state, NewerMediaEngine::Paused);
+    releaseAll();
+    ticks(1);
+    press(Qt::Key_F12);
+    ticks(4);
+    EXPECT_TRUE(newer->full);
 }
 
 TEST_F(TickFixture, ListMovesActOncePerPressInEveryBlock) {
@@ -198,6 +238,19 @@ TEST_F(TickFixture, FileListBlockSkipsOnlyAVisibleOlderEngineWithAFile) {
     press(Qt::Key_Tab);
     ticks(1);
     EXPECT_DOUBLE_EQ(older->position, 186);
+}
+
+TEST_F(TickFixture, NewerEngineHoverStripIs85PixelsHigh) {
+    open(QStringLiteral("a.wmv"));
+    player->Check1->setChecked(true);
+    ASSERT_EQ(newer->ui, QStringLiteral("none"));
+    QWidget* frame = player->newerEngineFrame;
+    cursor = frame->mapToGlobal(QPoint(frame->width() / 2, frame->height() - 90));
+    ticks(8);
+    EXPECT_EQ(newer->ui, QStringLiteral("none"));
+    cursor = frame->mapToGlobal(QPoint(frame->width() / 2, frame->height() - 80));
+    ticks(6);
+    EXPECT_EQ(newer->ui, QStringLiteral("full"));
 }
 
 TEST_F(TickFixture, RestingAtTheBottomOfTheVideoShowsTheHiddenBarAfterSixTicks) {
@@ -299,10 +352,16 @@ TEST_F(TickFixture, LockedCursorIsPutBackInsideTheMailboxFieldEachTick) {
     ticks(1); // inside now: left alone
     EXPECT_EQ(cursorPuts.size(), 1u);
 
+    // Left alone while another program is in front.
+    front = FrontWindow::Other;
+    cursor = QPoint(0, 0);
+    ticks(1);
+    EXPECT_EQ(cursorPuts.size(), 1u);
+
+    front = FrontWindow::Player;
     press(Qt::Key_Space);
     ticks(1);
     releaseAll();
-    cursor = QPoint(0, 0);
     ticks(1);
     EXPECT_EQ(cursorPuts.size(), 1u);
 }
