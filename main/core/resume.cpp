@@ -58,7 +58,10 @@ std::optional<QString> resumePlayTime(const ResumePositionFacts& f, double store
             p = f.olderPosition;
         else
             p = f.newerPosition;
-        if (p + 5 == storedS)
+        // Resumed 5 s early and not played on: keep the stored time. A real engine lands on
+        // the frame nearest the asked position, so the comparison allows less than half a
+        // second either way; an exact test would move the stored time back on every start.
+        if (std::abs(p + 5 - storedS) < 0.5)
             return std::nullopt;
         if (p > 0)
             return QString::number(static_cast<qint64>(std::floor(p)));

@@ -123,6 +123,9 @@ TEST(ResumePlayTime, ByKindAndEngine) {
 
     const std::vector<Case> cases = {
         {"resumed at 95 and not played on", older(90), 95, std::nullopt},
+        {"resumed, landed on the frame after", older(90.04), 95, std::nullopt},
+        {"resumed, landed on the frame before", older(89.96), 95, std::nullopt},
+        {"resumed and played on a second", older(91.0), 95, QStringLiteral("91")},
         {"played on to 130.7", older(130.7), 95, QStringLiteral("130")},
         {"a fraction below one second", older(0.6), 0, QStringLiteral("0")},
         {"at the start", older(0), 95, QStringLiteral("0")},
