@@ -43,11 +43,9 @@ WindowBehaviour::WindowBehaviour(PlayerWindow& player, FileListWindow& files,
     placeMailboxField();
 }
 
-WindowBehaviour::~WindowBehaviour() {
-    player_.removeEventFilter(this);
-    player_.Label6->removeEventFilter(this);
-    player_.Command1->removeEventFilter(this);
-}
+// The event filters go with this object (Qt drops a destroyed filter itself), so the windows
+// may already be gone here.
+WindowBehaviour::~WindowBehaviour() = default;
 
 bool WindowBehaviour::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();

@@ -40,8 +40,9 @@ struct WindowBehaviourHooks {
 //
 // Connects to those controls and watches the player window's resize and state changes in its
 // constructor. Both windows, player control, the item state, the settings, the screen metrics
-// and the tiling values are borrowed and outlive it; the settings and the tiling are changed
-// here (FormChangeWidth, the tiling flag and the window places). GUI thread only.
+// and the tiling values are borrowed; the settings and the tiling are changed here
+// (FormChangeWidth, the tiling flag and the window places). Delete it before the windows: it
+// watches their events. GUI thread only.
 class WindowBehaviour : public QObject {
     Q_OBJECT
 public:
