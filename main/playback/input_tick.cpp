@@ -95,7 +95,6 @@ void InputTick::tick() {
     const bool olderFull = older && older->displaySize() == OlderMediaEngine::FullScreen;
     const bool newerFull = newer && newer->fullScreen();
 
-    // A held key is one input even when both sides look at it on the same tick.
     bool matched = false;
     const bool playerSideOn = f == FrontWindow::Player || olderFull || newerFull;
     if (playerSideOn) {
@@ -108,8 +107,10 @@ void InputTick::tick() {
         else
             matched = runBlock(other_);
     }
-    if (f == FrontWindow::FileList)
-        matched = runBlock(fileList_) || matched;
+    // With the file-list window in front of a full-screen video both sides see the keys; a
+    // key the player side took is not taken twice (a volume key would step twice a tick).
+    if (f == FrontWindow::FileList && !matched)
+        matched = runBlock(fileList_);
     if (!matched) {
         lastCode_ = 0;
         control_.resetHold();

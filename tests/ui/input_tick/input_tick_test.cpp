@@ -306,6 +306,22 @@ TEST_F(TickFixture, OlderFullScreenBarFollowsTheBottomStripOncePerEntry) {
     EXPECT_EQ(older->displaySizeValue, OlderMediaEngine::FitToWindow);
 }
 
+TEST_F(TickFixture, FileListInFrontOfAFullScreenVideoTakesAKeyOnce) {
+    open(QStringLiteral("a.mpg"));
+    older->displaySizeValue = OlderMediaEngine::FullScreen;
+    front = FrontWindow::FileList;
+    wave.level = 30000;
+    press(Qt::Key_F6);
+    ticks(1);
+    EXPECT_EQ(wave.level, 31310);
+    releaseAll();
+    ticks(1);
+    older->calls.clear();
+    press(Qt::Key_F3);
+    ticks(3);
+    EXPECT_EQ(count(older->calls, QStringLiteral("pause()")), 1);
+}
+
 TEST_F(TickFixture, HeldF2SwitchesThePermanentStatusDisplayOnce) {
     open(QStringLiteral("a.mpg"));
     older->displaySizeValue = OlderMediaEngine::FullScreen;
