@@ -230,6 +230,11 @@ void WindowBehaviour::splitterRelease(int offsetTwips) {
     layOut();
 }
 
+void WindowBehaviour::restoreDefaultWidths() {
+    splitterRelease(WindowTiling::kBaseWidthPixels * screen_.twipsPerPixelX -
+                    tiling_.fileListWidth);
+}
+
 void WindowBehaviour::layOut() {
     if (player_.isMinimized())
         return;

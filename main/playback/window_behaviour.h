@@ -67,6 +67,9 @@ public:
     // The splitter handle dragged by offsetTwips (left button): the file-list window keeps at
     // least 171 pixels and the player at least 2000 twips.
     void splitterRelease(int offsetTwips);
+    // "元のサイズに戻す": the file-list window back to 171 pixels (FormChangeWidth 0), the
+    // player filling the rest.
+    void restoreDefaultWidths();
 
     // Places the controls of both windows for the current sizes (not while minimized).
     void layOut();

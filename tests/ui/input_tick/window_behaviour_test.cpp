@@ -76,6 +76,17 @@ TEST_F(TickFixture, SplitterKeepsTheFileListAtLeast171PixelsAndThePlayer2000Twip
     }
 }
 
+TEST_F(TickFixture, RestoringDefaultWidthsUndoesTheSplitter) {
+    const QRect list = files->frameGeometry();
+    const QRect playerBefore = player->frameGeometry();
+    behaviour->splitterRelease(1500);
+    ASSERT_EQ(settings.FormChangeWidth, 1500);
+    behaviour->restoreDefaultWidths();
+    EXPECT_EQ(settings.FormChangeWidth, 0);
+    EXPECT_EQ(files->frameGeometry(), list);
+    EXPECT_EQ(player->frameGeometry(), playerBefore);
+}
+
 TEST_F(TickFixture, EscTogglesWideViewAndTheHideBoxWithAutoHide) {
     open(QStringLiteral("a.mpg"));
     for (const int autoHide : {1, 0}) {
