@@ -9,6 +9,7 @@
 #include "main/playback/player_control.h"
 #include "main/playback/player_window.h"
 #include "tests/support/engine_doubles.h"
+#include "tests/support/player_rig.h"
 #include "tests/support/gtest_qt.h"
 #include "tests/support/service_doubles.h"
 #include "tests/support/temp_app_dir.h"
@@ -20,21 +21,10 @@
 
 namespace quillon::test {
 
-class ControlFixture : public ::testing::Test {
+class ControlFixture : public ::testing::Test, protected PlayerRig {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        paths = AppPaths::forAppDir(dir.path());
-        settings.ArcTempDir = dir.path() + QStringLiteral("tmp");
-        window = std::make_unique<PlayerWindow>(15);
-        window->resize(800, 600);
-        const EngineSet set = engines.makeSet(nullptr);
-        window->hostEngines(set.older, set.newer, set.flash, set.browser);
-        older = engines.olders.back();
-        newer = engines.newers.back();
-        flash = engines.flashes.back();
-        browser = engines.browsers.back();
-        pictures = std::make_unique<PictureView>(*window, state);
         control = std::make_unique<PlayerControl>(*window, state, settings, paths, fakes.services(),
                                                   &wave);
         control->hooks.selectedPlayListText = [this] { return selected; };
@@ -45,8 +35,6 @@ protected:
         opener->hooks.showTimeInTitle = [this] { control->showTimeInTitle(); };
         opener->hooks.resetStatusDisplay = [this](bool off) { control->resetStatusDisplay(off); };
         QObject::connect(control.get(), &PlayerControl::endOfItem, [this] { ++ends; });
-        state.resumeState = 2;
-        state.firstOpen = false;
         window->show();
     }
 
@@ -56,21 +44,9 @@ protected:
         opener->openItem(QStringLiteral("/v/") + name, name, 0);
     }
 
-    TempAppDir dir{false};
-    AppPaths paths;
-    Settings settings;
-    ItemState state;
-    FakeServices fakes;
     FakeWaveOut wave;
-    FakeEngineFactory engines;
-    std::unique_ptr<PlayerWindow> window;
-    std::unique_ptr<PictureView> pictures;
     std::unique_ptr<PlayerControl> control;
     std::unique_ptr<ItemOpener> opener;
-    FakeOlderMediaEngine* older = nullptr;
-    FakeNewerMediaEngine* newer = nullptr;
-    FakeFlashEngine* flash = nullptr;
-    FakeBrowserEngine* browser = nullptr;
     QString selected;
     int ends = 0;
 };
