@@ -10,13 +10,16 @@
 #include "main/core/single_instance.h"
 #include "main/core/startup.h"
 #include "main/core/startup_files.h"
+#include "main/mediainfo/rename_tools.h"
 #include "main/pictures/picture_view.h"
+#include "main/playback/input_tick.h"
 #include "main/playback/item_opener.h"
 #include "main/playback/key_config_joystick.h"
 #include "main/playback/play_list.h"
 #include "main/playback/player_control.h"
 #include "main/playback/player_window.h"
 #include "main/playback/web_address_bar.h"
+#include "main/playback/window_behaviour.h"
 #include "platform/priority.h"
 #include "platform/real_services.h"
 #include "platform/termination_signals.h"
@@ -81,6 +84,7 @@ App::App(AppConfig config) : config_(std::move(config)) {
         player_->hostEngines(engines_.older, engines_.newer, engines_.flash, engines_.browser);
     });
     buildParts();
+    buildBehaviour();
     wireOpenTargets();
     wireMailboxField();
     wireExit();
@@ -90,6 +94,12 @@ App::~App() {
     // The windows go before the parts that watch them.
     if (player_)
         player_->removeEventFilter(this);
+    delete tick_;
+    tick_ = nullptr;
+    delete behaviour_;
+    behaviour_ = nullptr;
+    delete rename_;
+    rename_ = nullptr;
     delete folderBrowser_;
     folderBrowser_ = nullptr;
     delete webBar_;

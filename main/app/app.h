@@ -27,12 +27,15 @@ class WebAddressBar;
 class FileListWindow;
 class FolderBrowser;
 class HistoryMenus;
+class InputTick;
 class ItemOpener;
 class PictureView;
 class MailboxServer;
 class PlayerWindow;
 class RealServices;
+class RenameTools;
 class TerminationSignals;
+class WindowBehaviour;
 
 // How App is built. The real program passes its directory and arguments and lets App make
 // the real services; tests pass doubles.
@@ -127,6 +130,10 @@ public:
     PictureView* pictureView() { return pictures_.get(); }
     HistoryMenus* historyMenus() { return history_.get(); }
     MailboxServer* mailbox() { return mailbox_.get(); }
+    WindowBehaviour* windowBehaviour() { return behaviour_; }
+    InputTick* inputTick() { return tick_; }
+    // The rename tools; the file list's item context menu (built later) calls them.
+    RenameTools* renameTools() { return rename_; }
     const QStringList& scriptTable() const { return scriptTable_; }
     const QString& startupArgument() const { return argument_; }
     // The entry inside an archive that StartFile pointed at (empty when none).
@@ -138,6 +145,7 @@ private:
     void publishMailbox();
     void resume();
     void buildParts();
+    void buildBehaviour();
     void wireOpenTargets();
     void wireMailboxField();
     void wireExit();
@@ -166,6 +174,9 @@ private:
     PlayerControl* control_ = nullptr;       // child of this
     PlayList* playList_ = nullptr;           // child of this
     WebAddressBar* webBar_ = nullptr;        // child of this
+    WindowBehaviour* behaviour_ = nullptr;   // child of this
+    InputTick* tick_ = nullptr;              // child of this
+    RenameTools* rename_ = nullptr;          // child of this
     std::unique_ptr<JoystickTable> joysticks_;
     std::unique_ptr<PictureView> pictures_;
     std::unique_ptr<HistoryMenus> history_;

@@ -95,8 +95,7 @@ void App::buildParts() {
         return archive_->libraryPresentFor(kind);
     };
     // Left for later parts: the downloader (closeDownloader, fetchHead, downloadToFile), the
-    // frame controller, the plug-in pictures and the input tick (refocusMouseLock) fill the
-    // opener's other hooks.
+    // frame controller and the plug-in pictures fill the opener's other hooks.
 }
 
 } // namespace quillon
@@ -107,8 +106,8 @@ void App::runExitSequence() {
     FileListWindow* w = fileList_.get();
     const EngineSet e = engines_;
     ExitInputs in;
-    // Filled by player control: releaseStatusDisplay. Filled by the web list and the link
-    // harvester: saveWebList, linkViewFlag.
+    in.releaseStatusDisplay = [this] { control_->releaseStatusDisplay(); };
+    // Filled by the web list and the link harvester: saveWebList, linkViewFlag.
     in.searchEntries = [w] {
         QStringList out;
         for (int i = 0; i < w->Combo1->count(); ++i)
