@@ -16,7 +16,7 @@
 
 using namespace quillon;
 using namespace quillon::engines;
-using quillon::test::SwfSpec;
+using quillon::test::SwfMovie;
 using quillon::test::waitUntil;
 
 namespace {
@@ -29,8 +29,8 @@ protected:
         engine_->resize(200, 150);
     }
 
-    QString writeMovie(const QString& name, const SwfSpec& spec) {
-        return writeFile(name, quillon::test::swfBytes(spec));
+    QString writeMovie(const QString& name, const SwfMovie& movieShape) {
+        return writeFile(name, quillon::test::swfBytes(movieShape));
     }
     QString writeFile(const QString& name, const QByteArray& bytes) {
         const QString path = QDir(dir_.path()).filePath(name);
@@ -39,8 +39,8 @@ protected:
         f.write(bytes);
         return path;
     }
-    static SwfSpec movie(int frames, int fps, char compression = 'F') {
-        SwfSpec s;
+    static SwfMovie movie(int frames, int fps, char compression = 'F') {
+        SwfMovie s;
         s.compression = compression;
         s.frames = frames;
         s.rate88 = fps << 8;

@@ -11,7 +11,7 @@
 
 namespace quillon::test {
 
-struct SwfSpec {
+struct SwfMovie {
     char compression = 'F';
     int version = 10;
     QRect twips{0, 0, 550 * 20, 400 * 20};
@@ -64,7 +64,7 @@ inline QByteArray rect(const QRect& r) {
 
 } // namespace detail
 
-inline QByteArray swfBytes(const SwfSpec& s) {
+inline QByteArray swfBytes(const SwfMovie& s) {
     using namespace detail;
     QByteArray body = rect(s.twips);
     put16(body, s.rate88);

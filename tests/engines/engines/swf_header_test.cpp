@@ -5,13 +5,13 @@
 
 using namespace quillon::engines;
 using quillon::test::swfBytes;
-using quillon::test::SwfSpec;
+using quillon::test::SwfMovie;
 
 namespace {
 
 TEST(SwfHeader, ReadsPlainZlibAndLzmaMovies) {
     for (const char c : {'F', 'C', 'Z'}) {
-        SwfSpec s;
+        SwfMovie s;
         s.compression = c;
         s.version = 9;
         s.twips = QRect(0, 0, 640 * 20, 480 * 20);
@@ -36,7 +36,7 @@ TEST(SwfHeader, FrameRectanglesOfOddSizesAndOffsets) {
     const QRect rects[] = {QRect(0, 0, 20, 20), QRect(-200, -100, 4000, 3000), QRect(0, 0, 1, 1),
                            QRect(0, 0, 65535, 40000), QRect(33, 77, 1111, 2)};
     for (const QRect& rect : rects) {
-        SwfSpec s;
+        SwfMovie s;
         s.twips = rect;
         const SwfReadResult r = readSwf(swfBytes(s));
         ASSERT_TRUE(r.ok);
@@ -46,7 +46,7 @@ TEST(SwfHeader, FrameRectanglesOfOddSizesAndOffsets) {
 }
 
 TEST(SwfHeader, SkipsLongTagsBeforeTheBackground) {
-    SwfSpec s;
+    SwfMovie s;
     s.compression = 'C';
     s.paddingTagBytes = 300;
     s.background = 0xFF0010;
@@ -57,18 +57,18 @@ TEST(SwfHeader, SkipsLongTagsBeforeTheBackground) {
 }
 
 TEST(SwfHeader, MovieWithoutBackgroundTag) {
-    const SwfReadResult r = readSwf(swfBytes(SwfSpec{}));
+    const SwfReadResult r = readSwf(swfBytes(SwfMovie{}));
     ASSERT_TRUE(r.ok);
     EXPECT_FALSE(r.header.backgroundColor.has_value());
 }
 
 TEST(SwfHeader, RejectsWhatIsNoMovie) {
-    const QByteArray good = swfBytes(SwfSpec{});
+    const QByteArray good = swfBytes(SwfMovie{});
     QByteArray wrongSig = good;
     wrongSig[1] = 'X';
-    SwfSpec zlibSpec;
-    zlibSpec.compression = 'C';
-    QByteArray badZlib = swfBytes(zlibSpec);
+    SwfMovie zlibMovie;
+    zlibMovie.compression = 'C';
+    QByteArray badZlib = swfBytes(zlibMovie);
     for (int i = 8; i < badZlib.size(); ++i)
         badZlib[i] = char(0xAA);
     const QByteArray cases[] = {QByteArray(), QByteArray("FWS"),
@@ -82,7 +82,7 @@ TEST(SwfHeader, RejectsWhatIsNoMovie) {
 }
 
 TEST(SwfHeader, TruncatedCompressedMovieStillGivesItsHeader) {
-    SwfSpec s;
+    SwfMovie s;
     s.compression = 'C';
     s.frames = 500;
     const QByteArray full = swfBytes(s);
@@ -93,9 +93,9 @@ TEST(SwfHeader, TruncatedCompressedMovieStillGivesItsHeader) {
 }
 
 TEST(SwfHeader, HugeDeclaredLengthDoesNotAllocateIt) {
-    SwfSpec lzmaSpec;
-    lzmaSpec.compression = 'Z';
-    QByteArray bytes = swfBytes(lzmaSpec);
+    SwfMovie lzmaMovie;
+    lzmaMovie.compression = 'Z';
+    QByteArray bytes = swfBytes(lzmaMovie);
     bytes[4] = bytes[5] = bytes[6] = char(0xFF);
     bytes[7] = char(0x7F); // declares ~2 GB
     const SwfReadResult r = readSwf(bytes);
