@@ -245,6 +245,19 @@ void App::resume() {
             player_->Slider1->setValue(frame);
     };
     restoreResumePosition(item_, engines_, settings_.StartPlayTime, hooks);
+    // For process tests: where the engine stands once the seek has had time to land.
+    if (!config_.testLogPath.isEmpty())
+        QTimer::singleShot(1000, this, [this] {
+            const EngineSet& e = engines_;
+            double at = -1;
+            if (item_.kind == ItemKind::Media && !item_.newerEngine && e.older)
+                at = e.older->currentPosition();
+            else if (item_.kind == ItemKind::Media && e.newer)
+                at = e.newer->currentPosition();
+            else if (item_.kind == ItemKind::Flash && e.flash)
+                at = e.flash->currentFrame();
+            log(QStringLiteral("resume\t%1").arg(at, 0, 'f', 2));
+        });
 }
 
 void App::applyTiling() {
