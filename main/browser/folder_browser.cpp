@@ -134,6 +134,9 @@ void FolderBrowser::initialise(const QString& commandLinePath) {
         const qsizetype cut = m_settings.StartFile.lastIndexOf(QLatin1Char('/'));
         start = cut >= 0 ? m_settings.StartFile.left(cut) : QString();
     }
+    // No start file yet (the first start) or its folder is gone: the application folder.
+    if (start.isEmpty())
+        start = m_paths.appDir;
     start = listing::pathPrefix(start);
     if (!QFileInfo(start).isDir() || !start.startsWith(QLatin1Char('/')))
         start = m_paths.appDir;

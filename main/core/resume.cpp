@@ -12,6 +12,9 @@ QString folderAndName(const QString& folder, const QString& name) {
 }
 
 QString locationToStartFile(const QString& location) {
+    // The browser's own blank page is no item to come back to.
+    if (location.isEmpty() || location.startsWith(QLatin1StringView("about:"), Qt::CaseInsensitive))
+        return {};
     if (location.startsWith(QLatin1StringView("file:"), Qt::CaseInsensitive)) {
         const QUrl url(location);
         if (url.isLocalFile())

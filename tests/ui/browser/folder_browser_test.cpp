@@ -115,6 +115,22 @@ TEST_F(BrowserTest, SearchCategoriesAndFreeText) {
     EXPECT_EQ(browser->totalsTextShown(), QStringLiteral("総容量[5バイト] / ファイル数[5個]"));
 }
 
+TEST_F(BrowserTest, FirstFolderFollowsTheStartFileElseTheApplicationFolder) {
+    const QString films = makeFolder("films", {{"a.avi", 1}});
+    const QString appDir = paths.appDir.chopped(1);
+    const std::pair<QString, QString> cases[] = {
+        {films + "/a.avi", films},           // the folder of the last item
+        {QString(), appDir},                 // first start: nothing stored yet
+        {films + "/gone/b.avi", appDir},     // its folder no longer exists
+        {QStringLiteral("about:blank"), appDir},
+    };
+    for (const auto& [startFile, expected] : cases) {
+        settings.StartFile = startFile;
+        browser->initialise();
+        EXPECT_EQ(window->Dir1->path(), expected) << startFile.toStdString();
+    }
+}
+
 TEST_F(BrowserTest, SearchHistoryGainsANewTextOnceInSortedPlace) {
     browser->initialise(makeFolder("h", {{"a.mp3", 1}}));
     const QStringList before = [&] {

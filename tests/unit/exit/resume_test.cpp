@@ -80,7 +80,10 @@ TEST(ResumeStartFile, FirstApplicableRule) {
         cases.push_back({"local page as a path", f, QStringLiteral("/home/u/a b.htm")});
         f.browserLocation = QStringLiteral("http://example.com/a/b.html");
         cases.push_back({"address kept whole", f, QStringLiteral("http://example.com/a/b.html")});
+        f.browserLocation = QStringLiteral("about:blank");
+        cases.push_back({"the browser's blank page", f, QString()});
         f.kind = ItemKind::None;
+        cases.push_back({"nothing shown, browser blank", f, QString()});
         f.browserLocation.clear();
         cases.push_back({"nothing shown", f, QString()});
     }
