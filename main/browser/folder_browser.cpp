@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -55,6 +56,9 @@ void FolderBrowser::connectControls() {
     connect(m_w.Command1, &QPushButton::clicked, this, &FolderBrowser::selectNextItem);
     connect(m_w.Command3, &QPushButton::clicked, this, &FolderBrowser::showSelection);
     connect(m_w.Command4, &QPushButton::clicked, this, &FolderBrowser::search);
+    // Enter in the search box searches as the button does.
+    if (QLineEdit* edit = m_w.Combo1->lineEdit())
+        connect(edit, &QLineEdit::returnPressed, this, &FolderBrowser::search);
     connect(m_w.Command5, &QPushButton::clicked, this, [this] {
         if (onOpenSettingsDialog)
             onOpenSettingsDialog();
@@ -319,7 +323,8 @@ void FolderBrowser::quickFolder(int which) {
             !qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && QFileInfo(gvfs).isDir()
                 ? gvfs
                 : QStringLiteral("/");
-        const QString chosen = pickFolder(root, &m_w, QStringLiteral("共有フォルダを選択してください"));
+        const QString chosen =
+            pickFolder(root, &m_w, QStringLiteral("共有フォルダを選択してください"));
         if (!chosen.isEmpty()) {
             setDriveBoxTo(chosen);
             m_w.Dir1->setPath(chosen);

@@ -115,13 +115,22 @@ TEST_F(BrowserTest, SearchCategoriesAndFreeText) {
     EXPECT_EQ(browser->totalsTextShown(), QStringLiteral("総容量[5バイト] / ファイル数[5個]"));
 }
 
+TEST_F(BrowserTest, EnterInTheSearchBoxSearches) {
+    const QString folder = makeFolder("enter", {{"clip.avi", 1}, {"a.mpg", 1}});
+    ASSERT_TRUE(window->Dir1->setPath(folder));
+    window->Combo1->setEditText("*.avi");
+    QTest::keyClick(window->Combo1->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(rows(window->List1), (QStringList{"clip.avi"}));
+    EXPECT_EQ(rows(window->List2), (QStringList{folder + "/clip.avi"}));
+}
+
 TEST_F(BrowserTest, FirstFolderFollowsTheStartFileElseTheApplicationFolder) {
     const QString films = makeFolder("films", {{"a.avi", 1}});
     const QString appDir = paths.appDir.chopped(1);
     const std::pair<QString, QString> cases[] = {
-        {films + "/a.avi", films},           // the folder of the last item
-        {QString(), appDir},                 // first start: nothing stored yet
-        {films + "/gone/b.avi", appDir},     // its folder no longer exists
+        {films + "/a.avi", films},       // the folder of the last item
+        {QString(), appDir},             // first start: nothing stored yet
+        {films + "/gone/b.avi", appDir}, // its folder no longer exists
         {QStringLiteral("about:blank"), appDir},
     };
     for (const auto& [startFile, expected] : cases) {
