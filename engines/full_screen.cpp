@@ -1,5 +1,7 @@
 #include "engines/full_screen.h"
 
+#include <QScreen>
+
 namespace quillon::engines {
 
 void FullScreenSwitch::set(bool on) {
@@ -13,7 +15,12 @@ void FullScreenSwitch::set(bool on) {
             QObject::connect(parent_, &QObject::destroyed, widget_, &QObject::deleteLater,
                              Qt::UniqueConnection);
         }
+        QScreen* screen = widget_->screen();
         widget_->setParent(nullptr, Qt::Window | Qt::FramelessWindowHint);
+        // Without a window manager the full-screen state alone leaves the window at its old
+        // size: cover the screen the video was on ourselves.
+        if (screen)
+            widget_->setGeometry(screen->geometry());
         widget_->showFullScreen();
         on_ = true;
         return;

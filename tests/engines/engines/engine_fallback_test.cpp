@@ -4,6 +4,7 @@
 #include "tests/engines/engines/wait.h"
 
 #include <QPointer>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -73,6 +74,11 @@ TEST(IdleEngines, FullScreenLeavesAndReturnsToTheWindow) {
     set.older->setDisplaySize(OlderMediaEngine::FullScreen);
     EXPECT_EQ(set.older->displaySize(), OlderMediaEngine::FullScreen);
     EXPECT_TRUE(set.older->isWindow());
+    // It covers the screen, with or without a window manager to honour the full-screen state.
+    const QRect screen = host->screen()->geometry();
+    EXPECT_TRUE(
+        quillon::test::waitUntil([&] { return set.older->frameGeometry() == screen; }, 2000))
+        << set.older->frameGeometry().width() << "x" << set.older->frameGeometry().height();
     set.older->setDisplaySize(OlderMediaEngine::FitToWindow);
     EXPECT_EQ(set.older->displaySize(), OlderMediaEngine::FitToWindow);
     EXPECT_FALSE(set.older->isWindow());
