@@ -1,6 +1,7 @@
 // App builds the window behaviour, the input tick and the rename tools and connects them.
 #include "main/app/app.h"
 
+#include "main/archive/archive_view.h"
 #include "main/browser/file_list_window.h"
 #include "main/browser/folder_browser.h"
 #include "main/mediainfo/rename_tools.h"
@@ -37,7 +38,16 @@ void App::buildBehaviour() {
     folderBrowser_->onRestoreDefaultWidths = [this] {
         behaviour_->splitterRelease(-settings_.FormChangeWidth);
     };
-    folderBrowser_->onWebRowHover = [this](const QString& row) { player_->setWindowTitle(row); };
+    // Hover over a web-mode row names it in the player window's caption.
+    const auto webRowHover = [this](const QString& row) {
+        const QString caption = QStringLiteral("Quillon - ") + row;
+        if (player_->windowTitle() != caption)
+            player_->setWindowTitle(caption);
+    };
+    folderBrowser_->onWebRowHover = webRowHover;
+    archive_->onWebRowHover = webRowHover;
+    // The end of a switch to file or virtual mode refreshes the caption.
+    folderBrowser_->onModeSwitchEnd = [this] { opener_->updateWindowTitle(); };
 
     tick_ = new InputTick(*player_, *w, *control_, *behaviour_, item_, settings_, screen_,
                           services_.keys, joysticks_.get(), this);

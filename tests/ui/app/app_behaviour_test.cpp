@@ -94,6 +94,20 @@ TEST(AppWindowBehaviour, RestoreSizeMenuPutsTheDefaultWidthsBack) {
     EXPECT_EQ(t->player().frameGeometry().left(), t->fileList().frameGeometry().right() + 1);
 }
 
+TEST(AppCaption, WebRowHoverAndTheEndOfAModeSwitch) {
+    TestApp t;
+    FileListWindow& w = t->fileList();
+    t->folderBrowser()->switchMode(1);
+    w.List1->addItem(QStringLiteral("http://a.jp/1.jpg"));
+    w.List2->addItem(QStringLiteral("http://a.jp/1.jpg"));
+    const QPoint onRow = w.List1->visualItemRect(w.List1->item(w.List1->count() - 1)).center();
+    t->folderBrowser()->fileListHover(onRow);
+    EXPECT_EQ(t->player().windowTitle(), QStringLiteral("Quillon - http://a.jp/1.jpg"));
+    // Back in file mode the caption names the item again (no item: the program's name).
+    t->folderBrowser()->switchMode(0);
+    EXPECT_EQ(t->player().windowTitle(), QStringLiteral("Quillon"));
+}
+
 TEST(AppRenameTools, ReloadListsTheCurrentFolderAgain) {
     QTemporaryDir media;
     touch(media.filePath(QStringLiteral("a.mpg")));
