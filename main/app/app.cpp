@@ -94,6 +94,8 @@ App::~App() {
     // The windows go before the parts that watch them.
     if (player_)
         player_->removeEventFilter(this);
+    if (fileList_)
+        fileList_->removeEventFilter(this);
     delete tick_;
     tick_ = nullptr;
     delete behaviour_;
@@ -261,14 +263,19 @@ void App::resume() {
 }
 
 void App::applyTiling() {
-    const auto place = [](QWidget* w, const QRect& outer) {
-        // Tiling values are outer rectangles; the window frame comes off the client size.
-        const QSize frame = w->frameGeometry().size() - w->geometry().size();
-        w->move(outer.topLeft());
-        w->resize(qMax(1, outer.width() - frame.width()), qMax(1, outer.height() - frame.height()));
-    };
-    place(fileList_.get(), tiling_.fileListPixels(screen_));
-    place(player_.get(), tiling_.playerPixels(screen_));
+    placeTiled(0);
+    placeTiled(1);
+}
+
+void App::placeTiled(int which) {
+    QWidget* w = which == 0 ? static_cast<QWidget*>(fileList_.get()) : player_.get();
+    const QRect outer =
+        which == 0 ? tiling_.fileListPixels(screen_) : tiling_.playerPixels(screen_);
+    // Tiling values are outer rectangles; the window frame comes off the client size.
+    const QSize frame = w->frameGeometry().size() - w->geometry().size();
+    placedFrame_[which] = frame;
+    w->move(outer.topLeft());
+    w->resize(qMax(1, outer.width() - frame.width()), qMax(1, outer.height() - frame.height()));
 }
 
 void App::bringToFront(QWidget* w) {

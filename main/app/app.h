@@ -150,6 +150,7 @@ private:
     void wireMailboxField();
     void wireExit();
     void log(const QString& line) const;
+    void placeTiled(int which);
     bool eventFilter(QObject* watched, QEvent* event) override;
     template <typename F> void step(const char* name, F&& f);
 
@@ -185,6 +186,10 @@ private:
     TerminationSignals* signals_ = nullptr; // child of this
     bool writingMailbox_ = false; // the program itself writes Text3: its change is ignored
     bool playerLoaded_ = false;
+    // The window frame each window (0 file list, 1 player) was placed with; until a window
+    // manager's frame has been taken into account once, a frame that turns up is placed for.
+    QSize placedFrame_[2];
+    bool framePending_[2] = {true, true};
     bool exiting_ = false;
 };
 

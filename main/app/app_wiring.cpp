@@ -5,6 +5,7 @@
 #include "main/browser/folder_browser.h"
 #include "main/core/single_instance.h"
 #include "main/playback/player_window.h"
+#include "main/playback/window_behaviour.h"
 #include "platform/termination_signals.h"
 
 #include <QCloseEvent>
@@ -98,6 +99,7 @@ void App::wireMailboxField() {
 void App::wireExit() {
     onExitSequence = [this] { runExitSequence(); };
     player_->installEventFilter(this);
+    fileList_->installEventFilter(this);
     if (config_.handleTerminationSignals) {
         signals_ = new TerminationSignals(this);
         connect(signals_, &TerminationSignals::terminationRequested, this,
@@ -108,6 +110,28 @@ void App::wireExit() {
 }
 
 bool App::eventFilter(QObject* watched, QEvent* event) {
+    // A window manager frames the windows only after they are shown: once the frame is
+    // known, the window is placed again so that its outer rectangle is the tiled one.
+    const int which = watched == fileList_.get() ? 0 : watched == player_.get() ? 1 : -1;
+    if (which >= 0 && framePending_[which] && item_.startupDone &&
+        (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        auto* w = static_cast<QWidget*>(watched);
+        const QSize frame = w->frameGeometry().size() - w->geometry().size();
+        if (frame != QSize(0, 0) && frame != placedFrame_[which]) {
+            framePending_[which] = false;
+            const bool wide = which == 1 && behaviour_ && behaviour_->wide();
+            if (!wide && !w->isMaximized() && !w->isFullScreen())
+                QTimer::singleShot(0, this, [this, which] { placeTiled(which); });
+        }
+    }
+    if (watched == fileList_.get() && event->type() == QEvent::Close && !exiting_) {
+        // The list's own close button gives the wide view, from which Esc or "wide" brings
+        // the list back; closing it outright would leave a gap nothing fills.
+        event->ignore();
+        if (behaviour_ && !behaviour_->wide())
+            behaviour_->wideToggle();
+        return true;
+    }
     if (watched == player_.get() && event->type() == QEvent::Close && !exiting_) {
         exiting_ = true;
         if (onExitSequence)

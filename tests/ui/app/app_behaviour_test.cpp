@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -78,6 +79,22 @@ TEST(AppWindowBehaviour, EscInTheFolderTreeTogglesTheWideView) {
     EXPECT_GT(t->player().width(), playerWidth);
     QTest::keyClick(t->fileList().Dir1, Qt::Key_Escape);
     EXPECT_FALSE(t->windowBehaviour()->wide());
+    EXPECT_TRUE(t->fileList().isVisible());
+    EXPECT_EQ(t->player().width(), playerWidth);
+}
+
+TEST(AppWindowBehaviour, ClosingTheFileListGivesTheWideView) {
+    TestApp t;
+    const int playerWidth = t->player().width();
+    EXPECT_FALSE(t->fileList().close()); // refused: the list is only hidden
+    EXPECT_TRUE(t->windowBehaviour()->wide());
+    EXPECT_FALSE(t->fileList().isVisible());
+    EXPECT_GT(t->player().width(), playerWidth);
+    EXPECT_EQ(t.quitCount, 0);
+    // Closed again while hidden: it stays the wide view.
+    t->fileList().close();
+    EXPECT_TRUE(t->windowBehaviour()->wide());
+    t->player().Command2->click();
     EXPECT_TRUE(t->fileList().isVisible());
     EXPECT_EQ(t->player().width(), playerWidth);
 }
