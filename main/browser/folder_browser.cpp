@@ -209,8 +209,8 @@ void FolderBrowser::folderTreeChanged(const QString& folder) {
     m_w.Combo1->setEditText(QString());
     if (onFolderHistoryAdd)
         onFolderHistoryAdd(folder);
-    if (m_w.listMode == 0 && m_w.List1->currentRow() >= 0)
-        m_item.currentName = m_w.List1->currentItem()->text();
+    if (const int row = m_w.List1->selectedRow(); m_w.listMode == 0 && row >= 0)
+        m_item.currentName = m_w.List1->item(row)->text();
     const QString label = listing::folderLabel(folder);
     m_w.Label1->setText(label);
     m_w.Label1->setToolTip(label);
@@ -248,7 +248,7 @@ void FolderBrowser::fileListRowChanged(int row) {
 
 void FolderBrowser::selectPreviousItem() {
     ListBox* list = m_w.archiveFrameShown() ? m_w.List4 : m_w.List1;
-    const int row = list->currentRow();
+    const int row = list->selectedRow();
     if (row > 0)
         list->setCurrentRow(row - 1);
 }
@@ -256,7 +256,7 @@ void FolderBrowser::selectPreviousItem() {
 void FolderBrowser::selectNextItem() {
     if (m_w.archiveFrameShown()) {
         ListBox* entries = m_w.List4;
-        const int row = entries->currentRow();
+        const int row = entries->selectedRow();
         if (row < entries->count() - 1) {
             entries->setCurrentRow(row + 1);
             return;
@@ -265,7 +265,7 @@ void FolderBrowser::selectNextItem() {
     ListBox* files = m_w.List1;
     if (files->count() == 0)
         return;
-    const int row = files->currentRow();
+    const int row = files->selectedRow();
     files->setCurrentRow(row + 1 < files->count() ? row + 1 : 0);
 }
 
@@ -278,7 +278,7 @@ bool FolderBrowser::selectFullPath(const QString& path) {
 }
 
 void FolderBrowser::showSelection() {
-    const int row = m_w.List1->currentRow();
+    const int row = m_w.List1->selectedRow();
     if (row < 0)
         return;
     m_w.ignoreNextClick = true;

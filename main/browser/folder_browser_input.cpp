@@ -102,6 +102,14 @@ bool FolderBrowser::eventFilter(QObject* watched, QEvent* event) {
         (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop))
         return handleDrop(event);
 
+    // The right button opens the item context menu on the row under the pointer; it must
+    // not choose that row (which would open the item) nor move the tree's current folder.
+    if ((watched == listViewport || watched == treeViewport) &&
+        (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+         type == QEvent::MouseButtonDblClick) &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
+        return true;
+
     if (type == QEvent::MouseMove) {
         auto* me = static_cast<QMouseEvent*>(event);
         const bool idle = me->buttons() == Qt::NoButton;

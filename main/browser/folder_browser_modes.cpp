@@ -79,9 +79,9 @@ void FolderBrowser::modeToWeb() {
     if (onCloseWebPageWindow)
         onCloseWebPageWindow();
     m_w.Combo1->setEditText(QString());
-    if (m_w.List1->currentRow() >= 0) {
+    if (const int row = m_w.List1->selectedRow(); row >= 0) {
         m_w.reselectRequest = true;
-        m_item.currentName = m_w.List1->currentItem()->text();
+        m_item.currentName = m_w.List1->item(row)->text();
     }
     m_w.listMode = 1;
     m_w.Frame1->hide();
@@ -112,9 +112,9 @@ void FolderBrowser::modeToWeb() {
 void FolderBrowser::modeToVirtual() {
     if (onCloseWebPageWindow)
         onCloseWebPageWindow();
-    if (m_w.List1->currentRow() >= 0) {
+    if (const int row = m_w.List1->selectedRow(); row >= 0) {
         m_w.reselectRequest = true;
-        m_item.currentName = m_w.List1->currentItem()->text();
+        m_item.currentName = m_w.List1->item(row)->text();
     }
     const bool webListShowing = m_w.Command10->isHidden();
     const int previous = m_w.listMode;

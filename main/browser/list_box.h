@@ -19,6 +19,10 @@ public:
     // Row texts in order.
     QStringList texts() const;
 
+    // The selected row, or -1. Not currentRow(): the view makes a row current, unselected,
+    // when it gets the focus.
+    int selectedRow() const;
+
 protected:
     void changeEvent(QEvent* event) override;
 

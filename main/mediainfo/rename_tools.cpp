@@ -90,7 +90,7 @@ void RenameTools::renameOneFile(int row, int mode) {
         return;
     }
 
-    const bool isOpenItem = row == names->currentRow();
+    const bool isOpenItem = row == m_list.List1->selectedRow();
     Playback playback;
     if (isOpenItem) {
         playback = capturePlayback();

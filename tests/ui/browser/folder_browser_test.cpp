@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFileSystemModel>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -522,4 +523,44 @@ TEST_F(BrowserTest, InsertSortedPairKeepsBothListsInStep) {
         window->insertSortedPair(name, QString("/p/") + name);
     EXPECT_EQ(rows(window->List1), (QStringList{"a", "a", "b", "C", "D"}));
     EXPECT_EQ(rows(window->List2), (QStringList{"/p/a", "/p/a", "/p/b", "/p/C", "/p/D"}));
+}
+
+// The view makes row 0 current, unselected, when the list gets the focus; that row is not
+// a selection: "↓" starts at the first row and leaving file mode remembers nothing.
+TEST_F(BrowserTest, ARowMadeCurrentByTheFocusIsNoSelection) {
+    const QString folder = makeFolder("focusnext", {{"a", 1}, {"b", 1}});
+    ASSERT_TRUE(window->Dir1->setPath(folder));
+    QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
+    QApplication::sendEvent(window->List1, &in);
+    ASSERT_EQ(window->List1->currentRow(), 0);
+    item.currentName = "playing.avi";
+    browser->switchMode(2);
+    EXPECT_FALSE(window->reselectRequest);
+    EXPECT_EQ(item.currentName, QStringLiteral("playing.avi"));
+    browser->switchMode(0);
+    QApplication::sendEvent(window->List1, &in);
+    browser->selectNextItem();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].name, QStringLiteral("a"));
+}
+
+// A right click opens the item context menu; it does not choose the row.
+TEST_F(BrowserTest, RightButtonOnARowOpensNothing) {
+    const QString folder = makeFolder("right", {{"a", 1}, {"b", 1}});
+    ASSERT_TRUE(window->Dir1->setPath(folder));
+    int menus = 0;
+    browser->onFileListContextMenu = [&](int row, const QPoint&) {
+        ++menus;
+        EXPECT_EQ(row, 1);
+    };
+    window->show();
+    QApplication::processEvents();
+    const QPoint at = window->List1->visualItemRect(window->List1->item(1)).center();
+    QTest::mouseClick(window->List1->viewport(), Qt::RightButton, {}, at);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at,
+                           window->List1->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(window->List1->viewport(), &menu);
+    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(window->List1->selectedItems().isEmpty());
+    EXPECT_EQ(menus, 1);
 }

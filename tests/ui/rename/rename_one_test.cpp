@@ -2,6 +2,8 @@
 // again where it was, and failures that change nothing.
 #include "rename_fixture.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QLabel>
 
 #include <unistd.h>
@@ -256,6 +258,35 @@ TEST_F(RenameOne, OpenItemIsUntouchedWhenTheNameIsRefusedAtOnce) {
     EXPECT_TRUE(older->calls.isEmpty()) << older->calls.join(u' ').toStdString();
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_EQ(older->playState(), OlderMediaEngine::Playing);
+}
+
+} // namespace
+} // namespace quillon::test
+
+namespace quillon::test {
+namespace {
+
+// The row the focus made current is not the open item: the item playing from another folder
+// goes on, and the renamed file is not opened.
+TEST_F(RenameOne, ARowMadeCurrentByTheFocusIsNotTheOpenItem) {
+    const QString playing = appDir.path() + QStringLiteral("playing.avi");
+    older->setFileName(playing);
+    older->setCurrentPosition(83);
+    item.kind = ItemKind::Media;
+    listMedia();
+    QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
+    QApplication::sendEvent(list->List1, &in);
+    ASSERT_EQ(list->List1->currentRow(), 0);
+    older->calls.clear();
+    opened.clear();
+
+    dialogs.inputs.push_back(QStringLiteral("a0.avi"));
+    tools->renameOneFile(0, 0);
+
+    EXPECT_TRUE(exists(QStringLiteral("a0.avi")));
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(older->calls.isEmpty()) << older->calls.join(u' ').toStdString();
+    EXPECT_EQ(older->fileName(), playing);
 }
 
 } // namespace
