@@ -82,7 +82,13 @@ void ItemOpener::openItem(const QString& pathIn, const QString& nameIn, int orig
 
     // 3. A shortcut stands for its target.
     if (isShortcutName(name) && settings_.LinkOpen == 1) {
+        // Open from outside opens the target at once, so shortcuts naming each other would
+        // recurse without end; a chain longer than any real one stops here.
+        if (shortcutDepth_ >= kMaxShortcutChain)
+            return;
+        ++shortcutDepth_;
         callHook(hooks.openFromOutside, resolveShortcut(path));
+        --shortcutDepth_;
         return;
     }
 

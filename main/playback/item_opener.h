@@ -135,6 +135,8 @@ private:
     bool converted_ = false;
     quint64 openSerial_ = 0;
     const FlashEngine* flashReadyWatched_ = nullptr; // engine whose ready state shows Label4
+    static constexpr int kMaxShortcutChain = 8;
+    int shortcutDepth_ = 0; // shortcuts being followed, one inside the other
 };
 
 } // namespace quillon

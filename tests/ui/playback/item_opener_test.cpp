@@ -1,6 +1,7 @@
 #include "tests/ui/playback/opener_fixture.h"
 #include "tests/unit/playback/lnk_builder.h"
 
+#include "common/paths.h"
 #include "common/textfile.h"
 
 #include <QCheckBox>
@@ -215,6 +216,38 @@ TEST_F(OpenerFixture, ShortcutIsFollowedWhenLinkOpenIsOn) {
                                     QStringLiteral("http://h/page.html")}));
     // Nothing was loaded: the target arrives through Open from outside.
     EXPECT_TRUE(older->calls.isEmpty());
+}
+
+// Open from outside selects the target in the file list, which opens it again at once: two
+// shortcuts naming each other must not recurse until the stack runs out.
+TEST_F(OpenerFixture, ShortcutsNamingEachOtherEndTheChain) {
+    const QString a = file(QStringLiteral("a.desktop"));
+    const QString b = file(QStringLiteral("b.desktop"));
+    ASSERT_TRUE(dir.writeFile(QStringLiteral("a.desktop"),
+                              "[Desktop Entry]\nType=Link\nURL=" + b.toUtf8() + "\n"));
+    ASSERT_TRUE(dir.writeFile(QStringLiteral("b.desktop"),
+                              "[Desktop Entry]\nType=Link\nURL=" + a.toUtf8() + "\n"));
+    int depth = 0;
+    opener->hooks.openFromOutside = [&](const QString& t) {
+        outside << t;
+        if (++depth > 100)
+            return; // the test's own brake
+        opener->openItem(t, paths::fileNameOf(t), 0);
+        --depth;
+    };
+    opener->openItem(a, QStringLiteral("a.desktop"), 0);
+    EXPECT_LE(outside.size(), 16);
+    EXPECT_EQ(outside.value(0), b);
+
+    // A short chain is still followed to its end.
+    ASSERT_TRUE(dir.writeFile(QStringLiteral("c.desktop"),
+                              "[Desktop Entry]\nType=Link\nURL=" + b.toUtf8() + "\n"));
+    ASSERT_TRUE(dir.writeFile(QStringLiteral("b.desktop"),
+                              "[Desktop Entry]\nType=Link\nURL=/v/end.mpg\n"));
+    outside.clear();
+    opener->openItem(file(QStringLiteral("c.desktop")), QStringLiteral("c.desktop"), 0);
+    EXPECT_EQ(outside, (QStringList{b, QStringLiteral("/v/end.mpg")}));
+    EXPECT_EQ(older->fileName(), QStringLiteral("/v/end.mpg"));
 }
 
 TEST_F(OpenerFixture, ShortcutWithLinkOpenOffIsAnOrdinaryFile) {
