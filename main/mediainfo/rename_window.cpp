@@ -59,10 +59,15 @@ void RenameWindow::resizeEvent(QResizeEvent* event) {
 }
 
 bool RenameWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == List1->viewport() && event->type() == QEvent::MouseButtonRelease) {
+    const QEvent::Type type = event->type();
+    if (watched == List1->viewport() &&
+        (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+         type == QEvent::MouseButtonDblClick)) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::RightButton) {
-            ReNameMenu->popup(mouse->globalPosition().toPoint());
+            // The menu acts on the lines the user selected; the right button selects nothing.
+            if (type == QEvent::MouseButtonRelease)
+                ReNameMenu->popup(mouse->globalPosition().toPoint());
             return true;
         }
     }

@@ -4,6 +4,7 @@
 #include "main/mediainfo/rename_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -78,6 +79,23 @@ TEST_F(RenameAll, DroppingSelectedLinesRemovesExactlyThoseFromBothLists) {
     w->checkout->trigger();
     w->ReNameMenu->hide();
 
+    EXPECT_EQ(rows(w->List1), QStringList{b});
+    EXPECT_EQ(rows(w->List2), full({"b.avi"}));
+}
+
+// The right button brings up the menu wherever it is over the list; it leaves the selection
+// as the user made it.
+TEST_F(RenameAll, RightClickOnAnotherLineKeepsTheSelection) {
+    RenameWindow* w = open();
+    w->show();
+    QApplication::processEvents();
+    w->List1->item(0)->setSelected(true);
+    w->List1->item(2)->setSelected(true);
+    const QPoint at = w->List1->visualItemRect(w->List1->item(1)).center();
+    QTest::mouseClick(w->List1->viewport(), Qt::RightButton, {}, at);
+    EXPECT_TRUE(w->ReNameMenu->isVisible());
+    w->checkout->trigger();
+    w->ReNameMenu->hide();
     EXPECT_EQ(rows(w->List1), QStringList{b});
     EXPECT_EQ(rows(w->List2), full({"b.avi"}));
 }
