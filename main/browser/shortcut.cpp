@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QStringList>
+#include <QUrl>
 
 namespace quillon {
 
@@ -158,8 +159,11 @@ QString desktopEntryTarget(const QByteArray& bytes) {
         else if (key == QStringLiteral("Exec"))
             exec = value;
     }
-    if (type == QStringLiteral("Link"))
-        return url;
+    if (type == QStringLiteral("Link")) {
+        // Links to local files are file URLs; the program opens paths.
+        const QUrl u(url);
+        return u.isLocalFile() ? u.toLocalFile() : url;
+    }
     if (type == QStringLiteral("Application"))
         return firstExecWord(exec);
     return {};

@@ -11,8 +11,8 @@ bool isShortcutName(const QString& name);
 // Resolve shortcut: the target stored in a shortcut file, else the path unchanged.
 //  - ".lnk" (Windows shell link): the local base path of its link-info block, followed by the
 //    common path suffix. Empty when the file cannot be read or holds no local path.
-//  - ".desktop" (freedesktop entry): Type=Link gives its URL, Type=Application the program of
-//    its Exec line. Empty when the entry has neither.
+//  - ".desktop" (freedesktop entry): Type=Link gives its URL (a file URL as its local path),
+//    Type=Application the program of its Exec line. Empty when the entry has neither.
 //  - any other name: the path itself.
 QString resolveShortcut(const QString& path);
 

@@ -57,6 +57,9 @@ TEST(DesktopTarget, LinkUrlAndApplicationProgram) {
     EXPECT_EQ(desktopEntryTarget("[Desktop Action x]\nURL=http://no/\n[Desktop Entry]\nType=Link\n"
                                  "URL=http://yes/\n"),
               QStringLiteral("http://yes/"));
+    // A link to a local file names it by a file URL; Open from outside needs the path.
+    EXPECT_EQ(desktopEntryTarget("[Desktop Entry]\nType=Link\nURL=file:///srv/m/My%20Movie.avi\n"),
+              QStringLiteral("/srv/m/My Movie.avi"));
     EXPECT_EQ(desktopEntryTarget("[Desktop Entry]\nURL=http://no/\n"), QString());
     EXPECT_EQ(desktopEntryTarget("Type=Link\nURL=http://outside-group/\n"), QString());
 }
