@@ -324,7 +324,8 @@ QString PlayerControl::timeText(bool refresh) {
 }
 
 void PlayerControl::titleClockTick() {
-    if (!controlsHidden() || olderUnknownError()) {
+    // A Flash movie's tick keeps its own frame counter in the title.
+    if (!controlsHidden() || olderUnknownError() || state_.kind == ItemKind::Flash) {
         window_.Timer1->stop();
         return;
     }

@@ -214,3 +214,14 @@ TEST_F(FlashFixture, QualityMenuTicksTheCurrentQualityAndSetsTheChosenOne) {
     EXPECT_FALSE(window->FlashMenu_CYUU->isChecked());
     window->FlashMenu->hide();
 }
+
+TEST_F(FlashFixture, HiddenControlsTitleIsNotTakenOverByTheMediaClock) {
+    window->Check1->setChecked(true);
+    openMovie(120);
+    flash->gotoFrame(7);
+    fire(window->Timer2);
+    ASSERT_EQ(window->windowTitle(), QStringLiteral("≪ 007 / 119 ≫ Quillon - m.swf"));
+    fire(window->Timer1);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("≪ 007 / 119 ≫ Quillon - m.swf"));
+    EXPECT_FALSE(window->Timer1->isActive());
+}
