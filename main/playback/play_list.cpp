@@ -35,7 +35,8 @@ void PlayList::endOfItem() {
         return;
     if (files_.archiveFrameShown()) {
         ListBox* entries = files_.List4;
-        const int row = entries->currentRow();
+        // The selected row: a row the focus made current is no choice.
+        const int row = entries->selectedRow();
         if (row != entries->count() - 1) {
             if (closeFrameController)
                 closeFrameController();
@@ -45,7 +46,7 @@ void PlayList::endOfItem() {
     }
     ListBox* list = files_.List1;
     const int n = list->count();
-    const int i = list->currentRow();
+    const int i = list->selectedRow();
     if (i == n - 1) {
         if (n == 0)
             return;
@@ -61,7 +62,7 @@ void PlayList::endOfItem() {
 
 void PlayList::reclick() {
     ListBox* list = files_.List1;
-    const int row = list->currentRow();
+    const int row = list->selectedRow();
     if (row < 0)
         return;
     list->setCurrentRow(-1);

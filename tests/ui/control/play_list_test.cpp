@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QGroupBox>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -42,7 +43,8 @@ protected:
         opener->hooks.selectedPlayListText = selectedText;
         control->hooks.selectedPlayListText = selectedText;
         // The archive view's part: a chosen entry opens with origin 1.
-        QObject::connect(files->List4, &QListWidget::currentRowChanged, [this](int row) {
+        QObject::connect(files->List4, &QListWidget::itemSelectionChanged, [this] {
+            const int row = files->List4->selectedRow();
             if (row < 0)
                 return;
             const QString name = files->List4->item(row)->text();
@@ -195,6 +197,39 @@ TEST_F(PlayListFixture, EmptyArchiveListLetsTheFileListMove) {
     showArchive(0);
     emit control->endOfItem();
     EXPECT_EQ(row(), 1);
+}
+
+namespace {
+// The view makes a row current, unselected, when it gets the focus: no entry is chosen then.
+void makeCurrentUnselected(ListBox* list, int row) {
+    list->clearSelection();
+    list->selectionModel()->setCurrentIndex(list->model()->index(row, 0),
+                                            QItemSelectionModel::NoUpdate);
+    ASSERT_EQ(list->currentRow(), row);
+    ASSERT_TRUE(list->selectedItems().isEmpty());
+}
+} // namespace
+
+TEST_F(PlayListFixture, RowThatIsOnlyCurrentCountsAsNoSelection) {
+    fill({QStringLiteral("a.mpg"), QStringLiteral("b.mpg"), QStringLiteral("c.mpg")});
+    makeCurrentUnselected(files->List1, 1);
+    opened.clear();
+    // Re-click with nothing chosen opens nothing.
+    window->ListClickMenu->trigger();
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(files->List1->selectedItems().isEmpty());
+    // The end of an item played from elsewhere starts the list at its first entry.
+    emit control->endOfItem();
+    EXPECT_EQ(opened, QStringList{QStringLiteral("/v/a.mpg")});
+    EXPECT_EQ(files->List1->selectedRow(), 0);
+
+    // The archive list with its last row only current moves on to its first entry.
+    showArchive(3);
+    makeCurrentUnselected(files->List4, 2);
+    opened.clear();
+    emit control->endOfItem();
+    EXPECT_EQ(opened, QStringList{QStringLiteral("/arc/1.mpg")});
+    EXPECT_EQ(files->List1->selectedRow(), 0);
 }
 
 namespace {
