@@ -163,13 +163,13 @@ void FolderBrowser::initialise(const QString& commandLinePath) {
 
 void FolderBrowser::listFolder() {
     m_w.clearLists();
-    listFolderFiles(m_w.Dir1->path());
-    completeFolderListing();
+    if (listFolderFiles(m_w.Dir1->path()))
+        completeFolderListing();
 }
 
-void FolderBrowser::listFolderFiles(const QString& folder) {
+bool FolderBrowser::listFolderFiles(const QString& folder) {
     if (m_services.keys && m_services.keys->shiftDown())
-        return;
+        return true;
     m_w.Dir1->setEnabled(false);
     m_w.TreeView1->setEnabled(false);
     const bool wasShown = !m_w.List1->isHidden();
@@ -178,22 +178,31 @@ void FolderBrowser::listFolderFiles(const QString& folder) {
     m_w.update();
 
     m_total = 0;
+    const quint64 listing = ++m_listings;
     const std::vector<listing::FileEntry> files =
         listing::readFiles(folder, [this] { processEvents(); });
-    QStringList names;
-    names.reserve(qsizetype(files.size()));
-    for (const listing::FileEntry& f : files) {
-        names << f.name;
-        m_total += double(f.size);
+    // A folder chosen while the events ran (a quick-folder button, the drive box) has been
+    // listed in full meanwhile; these rows would pair with its paths.
+    const bool current = listing == m_listings;
+    if (current) {
+        QStringList names;
+        names.reserve(qsizetype(files.size()));
+        double total = 0;
+        for (const listing::FileEntry& f : files) {
+            names << f.name;
+            total += double(f.size);
+        }
+        m_total = total;
+        m_w.setFileListNames(std::move(names));
+        FileListWindow::setHorizontalExtent(m_w.List1);
     }
-    m_w.setFileListNames(std::move(names));
 
-    FileListWindow::setHorizontalExtent(m_w.List1);
     m_w.List1->setUpdatesEnabled(true);
     if (wasShown)
         m_w.List1->show();
     m_w.Dir1->setEnabled(true);
     m_w.TreeView1->setEnabled(true);
+    return current;
 }
 
 void FolderBrowser::completeFolderListing() {
@@ -216,7 +225,8 @@ void FolderBrowser::folderTreeChanged(const QString& folder) {
     m_w.Label1->setToolTip(label);
 
     m_w.clearLists();
-    listFolderFiles(folder);
+    if (!listFolderFiles(folder))
+        return;
     completeFolderListing();
 
     if (m_w.listMode == 0 && !m_item.currentFolder.isEmpty() &&

@@ -68,8 +68,9 @@ public:
     void initialise(const QString& commandLinePath = {});
     // Clear lists, list the folder tree's folder and complete the listing.
     void listFolder();
-    // The files of folder into the file list (nothing while Shift is held).
-    void listFolderFiles(const QString& folder);
+    // The files of folder into the file list (nothing while Shift is held). false when a
+    // listing started by an event that ran meanwhile has filled the list instead.
+    bool listFolderFiles(const QString& folder);
     // The path list from the file list and the totals text.
     void completeFolderListing();
     // Everything that follows the folder tree arriving at a folder.
@@ -128,6 +129,7 @@ private:
     Services m_services;
     ItemState& m_item;
     double m_total = 0;
+    quint64 m_listings = 0; // listings started, to tell when one ran inside another's events
     QString m_shownDrive; // the drive box's entry of the folder last shown
     int m_splitterPressX = 0;
     bool m_splitterDragging = false;

@@ -66,11 +66,20 @@ void FolderBrowser::search() {
     const search::Filter filter(text);
     QStringList found;
     int visited = 0;
+    const quint64 listings = m_listings;
     for (const listing::FileEntry& f : listing::readFiles(folder)) {
         if (filter.matches(folderLower, f.name))
             found << f.name;
         if (++visited % 30 == 0)
             processEvents();
+    }
+    // A folder listed while the events ran replaces the search.
+    if (listings != m_listings) {
+        names->setUpdatesEnabled(true);
+        m_w.List2->setUpdatesEnabled(true);
+        if (wasShown)
+            names->show();
+        return;
     }
     m_w.setFileListNames(found);
     m_w.fillPathListFromFileList(listing::pathPrefix(folder));

@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QTest>
 #include <QUrl>
 
@@ -563,4 +564,40 @@ TEST_F(BrowserTest, RightButtonOnARowOpensNothing) {
     EXPECT_TRUE(opened.empty());
     EXPECT_TRUE(window->List1->selectedItems().isEmpty());
     EXPECT_EQ(menus, 1);
+}
+
+// Events run while a big folder is listed; one of them may go to another folder (a quick
+// folder button, the drive box). The list then shows that folder, paired with its own paths.
+TEST_F(BrowserTest, AFolderChosenWhileAListingRunsIsTheOneShown) {
+    std::map<QString, int> many;
+    for (int i = 0; i < 40; ++i)
+        many[QString("f%1").arg(i, 2, 10, QChar('0'))] = 1;
+    const QString big = makeFolder("big", many);
+    const QString other = makeFolder("small", {{"x", 1}, {"y", 2}});
+    bool moved = false;
+    QTimer::singleShot(0, [&] {
+        moved = true;
+        browser->goToFolder(other);
+    });
+    ASSERT_TRUE(window->Dir1->setPath(big));
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(window->Dir1->path(), other);
+    EXPECT_EQ(rows(window->List1), (QStringList{"x", "y"}));
+    EXPECT_EQ(rows(window->List2), (QStringList{other + "/x", other + "/y"}));
+    EXPECT_EQ(browser->totalsTextShown(), QStringLiteral("総容量[3バイト] / ファイル数[2個]"));
+    EXPECT_TRUE(window->Dir1->isEnabled());
+
+    // The same during a search.
+    ASSERT_TRUE(window->Dir1->setPath(big));
+    moved = false;
+    QTimer::singleShot(0, [&] {
+        moved = true;
+        browser->goToFolder(other);
+    });
+    window->Combo1->setEditText("f");
+    browser->search();
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(window->Dir1->path(), other);
+    EXPECT_EQ(rows(window->List1), (QStringList{"x", "y"}));
+    EXPECT_EQ(rows(window->List2), (QStringList{other + "/x", other + "/y"}));
 }
