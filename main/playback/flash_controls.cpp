@@ -113,6 +113,9 @@ void PlayerControl::flashButton(int index) {
     FlashEngine* flash = window_.ShockwaveFlash1;
     if (!flash)
         return;
+    // With the controls hidden no look is on show to go by: the movie's own state decides,
+    // and the tick gives the buttons their look once they are shown again.
+    const bool hidden = controlsHidden();
     switch (index) {
     case 1:
         if (!flash->movie().isEmpty()) {
@@ -121,14 +124,16 @@ void PlayerControl::flashButton(int index) {
         }
         break;
     case 2:
-        if (imageShown(4)) {
-            applyFlashLook(FlashLook::Paused);
+        if (hidden ? flash->isPlaying() : imageShown(4)) {
+            if (!hidden)
+                applyFlashLook(FlashLook::Paused);
             flash->stop();
         }
         break;
     case 3:
-        if (imageShown(4) || imageShown(5)) {
-            applyFlashLook(FlashLook::Stopped);
+        if (hidden ? !flash->movie().isEmpty() : imageShown(4) || imageShown(5)) {
+            if (!hidden)
+                applyFlashLook(FlashLook::Stopped);
             // Setting the movie to a folder first forces the engine to load it afresh.
             const QString movie = flash->movie();
             flash->setMovie(paths_.appDir);

@@ -225,3 +225,27 @@ TEST_F(FlashFixture, HiddenControlsTitleIsNotTakenOverByTheMediaClock) {
     EXPECT_EQ(window->windowTitle(), QStringLiteral("≪ 007 / 119 ≫ Quillon - m.swf"));
     EXPECT_FALSE(window->Timer1->isActive());
 }
+
+TEST_F(FlashFixture, KeysPauseAndStopAMovieWithTheControlsHidden) {
+    window->Check1->setChecked(true);
+    openMovie(120); // AutoStart: playing
+    fire(window->Timer2);
+    flash->gotoFrame(30);
+    flash->play();
+    control->togglePlay();
+    EXPECT_FALSE(flash->isPlaying());
+    EXPECT_EQ(flash->frameNum(), 30);
+    control->togglePlay();
+    EXPECT_TRUE(flash->isPlaying());
+    control->stopAndRewind();
+    EXPECT_FALSE(flash->isPlaying());
+    EXPECT_EQ(flash->frameNum(), 0);
+    // The hidden buttons stay hidden.
+    EXPECT_TRUE(shownImages().empty());
+
+    // Shown again, the buttons take the look of the movie's state.
+    window->Check1->setChecked(false);
+    control->flashControls(true);
+    fire(window->Timer2);
+    EXPECT_EQ(shownImages(), (std::set<int>{1, 5, 6}));
+}
