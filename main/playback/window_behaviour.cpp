@@ -239,8 +239,27 @@ void WindowBehaviour::layOut() {
     if (player_.isMinimized())
         return;
     player_.layOutViews();
+    layOutBrowser();
     files_.layoutControls();
     placeMailboxField();
+}
+
+void WindowBehaviour::layOutBrowser() {
+    // The item opener places a page when it opens it; afterwards the page follows the window
+    // (wide view, splitter, resizing), as the other views do.
+    BrowserEngine* browser = player_.WebBrowser1;
+    if (!browser || browser->isHidden())
+        return;
+    const int tpp = player_.twipsPerPixel();
+    const int left = PlayerWindow::kViewLeftTwips / tpp;
+    if (state_.kind == ItemKind::WebPage) {
+        const int frameHeightTw = player_.pictureFrameShape->height() * tpp;
+        browser->setGeometry(left, 800 / tpp, qMax(0, player_.width() - 19),
+                             qMax(0, (frameHeightTw - 800) / tpp));
+    } else if (state_.kind == ItemKind::ScriptPage) {
+        browser->setGeometry(left, 0, qMax(0, (player_.widthTwips() - 19 * tpp) / tpp),
+                             qMax(0, (player_.heightTwips() - 26 * tpp) / tpp));
+    }
 }
 
 QRect WindowBehaviour::mailboxFieldInPlayer() const {
@@ -275,7 +294,8 @@ void WindowBehaviour::mouseLockButton(Qt::MouseButton button) {
     ListBox* list = files_.List1;
     switch (button) {
     case Qt::LeftButton: {
-        const int row = list->currentRow();
+        // The selection, not the current row: the focus alone makes a row current.
+        const int row = list->selectedRow();
         if (row > 0)
             list->setCurrentRow(row - 1);
         break;
@@ -284,7 +304,7 @@ void WindowBehaviour::mouseLockButton(Qt::MouseButton button) {
         const int n = list->count();
         if (n == 0)
             break;
-        const int row = list->currentRow();
+        const int row = list->selectedRow();
         list->setCurrentRow(row < 0 || row >= n - 1 ? 0 : row + 1);
         break;
     }

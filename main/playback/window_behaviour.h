@@ -104,6 +104,7 @@ private:
     void placeMailboxField();
     QRect mailboxFieldInPlayer() const;
     void finishMaximize();
+    void layOutBrowser();
     int fileListLeftFor(bool flush) const;
     // Places a window's outer rectangle (pixels), its frame included.
     static void placeOuter(QWidget* window, const QRect& outer);

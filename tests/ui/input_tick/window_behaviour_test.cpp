@@ -209,6 +209,22 @@ TEST_F(TickFixture, MouseLockWithoutSelectionOrRows) {
     EXPECT_EQ(files->List1->currentRow(), -1);
     behaviour->mouseLockButton(Qt::RightButton);
     EXPECT_EQ(files->List1->currentRow(), 0);
+
+    // A row the focus made current is no selection: left does nothing, right takes row 0.
+    files->List1->addItem(QStringLiteral("c.mpg"));
+    struct Case {
+        Qt::MouseButton button;
+        int current;
+        int selected;
+    };
+    for (const Case c :
+         {Case{Qt::LeftButton, 1, -1}, Case{Qt::RightButton, 1, 0}, Case{Qt::RightButton, 0, 0}}) {
+        files->List1->setCurrentRow(c.current);
+        files->List1->clearSelection();
+        ASSERT_EQ(files->List1->selectedRow(), -1);
+        behaviour->mouseLockButton(c.button);
+        EXPECT_EQ(files->List1->selectedRow(), c.selected) << int(c.button) << c.current;
+    }
 }
 
 TEST_F(TickFixture, MailboxFieldLiesInsideTheMouseLockField) {
@@ -260,4 +276,34 @@ TEST_F(TickFixture, WindowEventsChangeNothingBeforeThePlayerHasLoaded) {
     player->showMinimized();
     QCoreApplication::processEvents();
     EXPECT_TRUE(files->isVisible());
+}
+
+TEST_F(TickFixture, PagesFollowThePlayerWindowsSize) {
+    ASSERT_TRUE(dir.writeFile(QStringLiteral("Script/midi.htm"), "<embed src=\"Quillon_File\">"));
+    opener->setScriptTable({QStringLiteral("*.mid midi.htm")});
+    QWidget* browser = player->WebBrowser1;
+    struct Case {
+        const char* name;
+        ItemKind kind;
+    };
+    for (const Case c :
+         {Case{"index.html", ItemKind::WebPage}, Case{"song.mid", ItemKind::ScriptPage}}) {
+        open(QString::fromLatin1(c.name));
+        ASSERT_EQ(state.kind, c.kind) << c.name;
+        ASSERT_EQ(browser->width(), player->width() - 19) << c.name;
+        const int top = browser->y();
+        const int belowPage = player->height() - browser->geometry().bottom();
+
+        behaviour->wideToggle();
+        EXPECT_EQ(browser->width(), player->width() - 19) << c.name;
+        behaviour->wideToggle();
+        behaviour->splitterRelease(1500);
+        EXPECT_EQ(browser->width(), player->width() - 19) << c.name;
+        player->resize(player->width(), player->height() - 100);
+        EXPECT_EQ(browser->width(), player->width() - 19) << c.name;
+        EXPECT_EQ(browser->y(), top) << c.name;
+        EXPECT_EQ(player->height() - browser->geometry().bottom(), belowPage) << c.name;
+        behaviour->restoreDefaultWidths();
+        placeAsTiled();
+    }
 }
