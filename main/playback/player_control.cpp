@@ -329,6 +329,12 @@ void PlayerControl::titleClockTick() {
         window_.Timer1->stop();
         return;
     }
+    // A page has no media time: its title is the plain one.
+    if (state_.kind == ItemKind::ScriptPage || state_.kind == ItemKind::WebPage) {
+        window_.Timer1->stop();
+        window_.setWindowTitle(opener::windowTitle(selectedText(), state_.currentName));
+        return;
+    }
     window_.setWindowTitle(timeText(false));
 }
 

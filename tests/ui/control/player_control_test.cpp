@@ -111,6 +111,15 @@ TEST_F(ControlFixture, TitleClockKeepsTheCachedDurationUntilRefreshed) {
     EXPECT_FALSE(window->Timer1->isActive());
 }
 
+TEST_F(ControlFixture, TitleClockStopsForAWebPageAndLeavesItsPlainTitle) {
+    window->Check1->setChecked(true);
+    open(QStringLiteral("a.html"));
+    ASSERT_EQ(state.kind, ItemKind::WebPage);
+    fire(window->Timer1);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Quillon - a.html"));
+    EXPECT_FALSE(window->Timer1->isActive());
+}
+
 TEST_F(ControlFixture, TimeTextOfNewerEngineShowsZeroesForEmptyTexts) {
     open(QStringLiteral("a.wmv"));
     newer->position = 75;
