@@ -81,8 +81,8 @@ void PictureView::showPicture(int bmpResize) {
 
 void PictureView::setViewSizeTwips(double widthTw, double heightTw) {
     const int tpp = window_.twipsPerPixel();
-    window_.Image3->resize(std::max(0, int(std::lround(widthTw / tpp))),
-                           std::max(0, int(std::lround(heightTw / tpp))));
+    window_.Image3->resize(std::max(0, int(roundHalfEven(widthTw / tpp))),
+                           std::max(0, int(roundHalfEven(heightTw / tpp))));
 }
 
 QSize PictureView::viewSizeTwips() const {

@@ -64,6 +64,17 @@ TEST_F(OpenerFixture, ZoomIsCappedAt3700Percent) {
     EXPECT_EQ(window->Image3->size(), QSize(370, 185));
 }
 
+TEST_F(OpenerFixture, ZoomedSizeRoundsHalvesToEven) {
+    // 3 x 5 pixels at 150 %: 67.5 x 112.5 twips, that is 4.5 x 7.5 pixels.
+    const QString path = file(QStringLiteral("tiny.png"));
+    QImage img(3, 5, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    ASSERT_TRUE(img.save(path, "PNG"));
+    pictures->showStandardPicture(path, QSize(3000, 3000), 0);
+    pictures->setZoom(50);
+    EXPECT_EQ(window->Image3->size(), QSize(4, 8));
+}
+
 TEST_F(OpenerFixture, UnreadablePictureLeavesAnEmptyView) {
     ASSERT_TRUE(dir.writeFile(QStringLiteral("broken.jpg"), "not a picture"));
     for (int mode : {0, 1, 2})
