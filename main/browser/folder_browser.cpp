@@ -250,6 +250,13 @@ void FolderBrowser::fileListRowChanged(int row) {
         m_w.ignoreNextClick = false;
         return;
     }
+    // A row selected to show where the current item is (file mode coming back, the folder
+    // tree arriving at the item's folder) is not opened again: that would restart it.
+    if (m_w.listMode == 0 && (m_w.reselectRequest || m_w.folderMatch)) {
+        m_w.reselectRequest = false;
+        m_w.folderMatch = false;
+        return;
+    }
     if (!onOpenItem)
         return;
     const QString path = row < m_w.List2->count() ? m_w.List2->item(row)->text() : QString();
@@ -283,7 +290,12 @@ bool FolderBrowser::selectFullPath(const QString& path) {
     const int row = m_w.pathRowOf(path);
     if (row < 0 || row >= m_w.List1->count())
         return false;
-    m_w.List1->setCurrentRow(row);
+    // A row that is already selected (marked as the current item's) changes no selection,
+    // yet choosing its path is meant to open it.
+    if (m_w.List1->selectedRow() == row)
+        fileListRowChanged(row);
+    else
+        m_w.List1->setCurrentRow(row);
     return true;
 }
 

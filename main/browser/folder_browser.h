@@ -81,7 +81,8 @@ public:
     // The folder picker; empty on cancel.
     QString pickFolder(const QString& initialFolder, QWidget* owner,
                        const QString& title = QStringLiteral("フォルダを選択してください"));
-    // Selects (and so opens) the first row whose path equals path; false when there is none.
+    // Selects and opens the first row whose path equals path (also when that row is already
+    // selected); false when there is none.
     bool selectFullPath(const QString& path);
     // "|＝|": scrolls the selected row into view without opening it.
     void showSelection();

@@ -65,6 +65,9 @@ void FolderBrowser::modeToFile() {
 
     if (m_w.reselectRequest)
         selectRowOfText(m_item.currentName);
+    // Used up even when the row was not found or was already selected, so the user's next
+    // choice opens.
+    m_w.reselectRequest = false;
     m_w.folderMatch = false;
     m_w.List1->show();
     m_w.List1->setFocus();

@@ -328,15 +328,33 @@ TEST_F(BrowserTest, ArrivingAtTheCurrentItemFolderMarksItsRow) {
     item.currentFolder = folder + "/";
     item.currentName = "b";
     ASSERT_TRUE(window->Dir1->setPath(folder));
-    EXPECT_TRUE(window->folderMatch);
     EXPECT_EQ(window->List1->currentRow(), 1);
-    ASSERT_EQ(opened.size(), 1u); // the opener sees the flag and only restores the row
+    // The row is only marked: the item is not opened again, and the flag is used up.
+    EXPECT_TRUE(opened.empty());
+    EXPECT_FALSE(window->folderMatch);
+    window->List1->setCurrentRow(0);
+    ASSERT_EQ(opened.size(), 1u);
     ASSERT_TRUE(window->Dir1->setPath(other));
     item.currentName = "gone";
     window->folderMatch = true;
     ASSERT_TRUE(window->Dir1->setPath(folder));
     EXPECT_FALSE(window->folderMatch);
     EXPECT_EQ(window->List1->currentRow(), -1);
+}
+
+// Open from outside names the item already showing: the folder change only marks its row,
+// and choosing the path opens it as asked.
+TEST_F(BrowserTest, ChoosingTheFullPathOfTheMarkedRowOpensIt) {
+    const QString folder = makeFolder("again", {{"a", 1}, {"b", 1}});
+    const QString other = makeFolder("away", {{"z", 1}});
+    item.currentFolder = folder + "/";
+    item.currentName = "b";
+    ASSERT_TRUE(window->Dir1->setPath(other));
+    browser->goToFolder(folder);
+    ASSERT_TRUE(opened.empty());
+    EXPECT_TRUE(browser->selectFullPath(folder + "/b"));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].path, folder + "/b");
 }
 
 TEST_F(BrowserTest, DriveThatCannotBeEnteredGoesBack) {

@@ -94,10 +94,30 @@ TEST_F(ModeSwitchTest, LeavingFileModeWithASelectionRequestsAReselect) {
     EXPECT_EQ(rows(window->List1), (QStringList{"a.avi", "b.avi"}));
     EXPECT_EQ(rows(window->List2), (QStringList{folder + "/a.avi", folder + "/b.avi"}));
     EXPECT_EQ(window->List1->currentRow(), 1);
-    ASSERT_EQ(opened.size(), 1u); // handed on; the opener drops it because of the request
-    EXPECT_EQ(opened[0].name, QStringLiteral("b.avi"));
+    EXPECT_TRUE(opened.empty()); // the row only shows where the playing item is
+    EXPECT_FALSE(window->reselectRequest);
     EXPECT_FALSE(window->folderMatch);
     EXPECT_EQ(window->Label1->text(), QStringLiteral("r"));
+    window->List1->setCurrentRow(0); // the user's next choice opens
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].name, QStringLiteral("a.avi"));
+}
+
+// The remembered row is gone when file mode comes back: nothing is selected, and the user's
+// first choice is not swallowed by a request left over.
+TEST_F(ModeSwitchTest, AReselectThatFindsNoRowLeavesTheNextChoiceAlone) {
+    const QString folder = makeFolder("g", {{"a.avi", 1}, {"b.avi", 1}});
+    ASSERT_TRUE(window->Dir1->setPath(folder));
+    window->List1->setCurrentRow(1);
+    browser->switchMode(2);
+    ASSERT_TRUE(window->reselectRequest);
+    ASSERT_TRUE(QFile::rename(folder + "/b.avi", folder + "/c.avi"));
+    opened.clear();
+    browser->switchMode(0);
+    EXPECT_TRUE(window->List1->selectedItems().isEmpty());
+    window->List1->setCurrentRow(0);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].name, QStringLiteral("a.avi"));
 }
 
 TEST_F(ModeSwitchTest, HooksOfTheSwitch) {
