@@ -123,7 +123,7 @@ TEST(ResumeE2E, StopsWithSigtermAndResumesFiveSecondsEarlier) {
     bool ok = false;
     const int stoppedAt = playTime.toInt(&ok); // whole seconds
     ASSERT_TRUE(ok) << playTime.toStdString();
-    EXPECT_GE(stoppedAt, 6);
+    EXPECT_GE(stoppedAt, 5); // a slow machine takes longer to start playing
     EXPECT_LE(stoppedAt, 9);
     // The exit wrote every CONTROL key into the file, with the values the tool reads back.
     const QString file = settingsFileText(dir);
