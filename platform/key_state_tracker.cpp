@@ -34,6 +34,7 @@ bool KeyStateTracker::isDown(int qtKey, bool keypad) const {
 void KeyStateTracker::clear() {
     down_.clear();
     keypadDown_.clear();
+    byScanCode_.clear();
 }
 
 bool KeyStateTracker::eventFilter(QObject*, QEvent* event) {
@@ -44,9 +45,12 @@ bool KeyStateTracker::eventFilter(QObject*, QEvent* event) {
         auto* k = static_cast<QKeyEvent*>(event);
         if (k->key() == 0 || k->key() == Qt::Key_unknown)
             break;
+        const bool keypad = k->modifiers().testFlag(Qt::KeypadModifier);
         down_.insert(k->key());
-        if (k->modifiers().testFlag(Qt::KeypadModifier))
+        if (keypad)
             keypadDown_.insert(k->key());
+        if (k->nativeScanCode() != 0)
+            byScanCode_.insert(k->nativeScanCode(), Pressed{k->key(), keypad});
         break;
     }
     case QEvent::KeyRelease: {
@@ -56,6 +60,14 @@ bool KeyStateTracker::eventFilter(QObject*, QEvent* event) {
             break;
         down_.remove(k->key());
         keypadDown_.remove(k->key());
+        if (k->nativeScanCode() != 0) {
+            const auto it = byScanCode_.constFind(k->nativeScanCode());
+            if (it != byScanCode_.constEnd()) {
+                down_.remove(it->key);
+                keypadDown_.remove(it->key);
+                byScanCode_.erase(it);
+            }
+        }
         break;
     }
     case QEvent::ApplicationDeactivate:

@@ -2,6 +2,7 @@
 #include "platform/key_state.h"
 
 #include <QObject>
+#include <QHash>
 #include <QSet>
 
 namespace quillon {
@@ -26,8 +27,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct Pressed {
+        int key = 0;
+        bool keypad = false;
+    };
     QSet<int> down_;       // held keys, any source
     QSet<int> keypadDown_; // held keys pressed on the numeric pad
+    // What each physical key recorded when it went down. The key code of a release follows the
+    // modifiers held at that moment (keypad 6 is Right while Shift is held, 6 after Shift is let
+    // go), so a release is matched to its press by the key's scan code.
+    QHash<quint32, Pressed> byScanCode_;
 };
 
 } // namespace quillon
