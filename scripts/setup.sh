@@ -14,7 +14,7 @@ PACKAGES=(
     qt6-webengine-dev libgl-dev
     libmpv-dev libarchive-dev libasound2-dev libxrandr-dev zlib1g-dev liblzma-dev
     # tests and benchmarks
-    libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+    libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox xdotool
     # fixture makers and reference programs the tests and benchmarks compare with
     ffmpeg mpv zip unzip gcab jlha-utils libarchive-tools mediainfo imagemagick
     # fonts the Japanese interface is drawn with

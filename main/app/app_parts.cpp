@@ -37,8 +37,6 @@ void App::buildParts() {
 
     folderBrowser_->onOpenFromOutside = open;
     folderBrowser_->onOpenItem = [this](const QString& path, const QString& name, int origin) {
-        if (origin == 0)
-            history_->addToFileHistory(path);
         opener_->openItem(path, name, origin);
     };
     folderBrowser_->onFolderHistoryAdd = [this](const QString& f) {
@@ -85,7 +83,13 @@ void App::buildParts() {
     h.selectedPlayListText = selectedText;
     h.showTimeInTitle = [this] { control_->showTimeInTitle(); };
     h.resetStatusDisplay = [this](bool switchOff) { control_->resetStatusDisplay(switchOff); };
-    h.syncPathListSelection = [w] { w->List2->setCurrentRow(w->List1->currentRow()); };
+    // The file history records what the path list now points at. A followed shortcut never
+    // gets this far; its target does, when it is opened from the list in turn.
+    h.syncPathListSelection = [this, w] {
+        w->List2->setCurrentRow(w->List1->currentRow());
+        if (const QListWidgetItem* row = w->List2->currentItem())
+            history_->addToFileHistory(row->text());
+    };
     h.repaintFileList = [w] { w->List1->repaint(); };
     h.onOpenArchive = [this](const QString& path, const QString&, const QString&) {
         archive_->open(path);

@@ -150,3 +150,26 @@ TEST(AppExit, ThePermanentStatusDisplayIsReleased) {
 }
 
 } // namespace
+
+TEST(AppFileHistory, RecordsTheOpenedItemNotTheShortcutThatLedToIt) {
+    QTemporaryDir media;
+    touch(media.filePath(QStringLiteral("clip.mpg")));
+    {
+        QFile f(media.filePath(QStringLiteral("link.desktop")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Desktop Entry]\nType=Link\nURL=" + media.filePath(QStringLiteral("clip.mpg")).toUtf8() +
+                "\n");
+    }
+    TestApp::Options o;
+    o.arguments = {media.path()};
+    TestApp t(o);
+    FileListWindow& w = t->fileList();
+    const int link = w.List1->texts().indexOf(QStringLiteral("link.desktop"));
+    ASSERT_GE(link, 0);
+    w.List1->setCurrentRow(link);
+    HistoryMenus* h = t->historyMenus();
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->FormMenu511[0]->text().remove(u'&'),
+              QStringLiteral("1、") + media.filePath(QStringLiteral("clip.mpg")));
+    EXPECT_EQ(h->FormMenu511[1]->text().remove(u'&'), QStringLiteral("2、(なし)"));
+}
