@@ -2,6 +2,7 @@
 #include "main/browser/file_list_window.h"
 #include "main/browser/folder_browser.h"
 #include "main/browser/folder_tree.h"
+#include "main/browser/history_menus.h"
 #include "main/mediainfo/rename_tools.h"
 #include "main/playback/input_tick.h"
 #include "main/playback/player_control.h"
