@@ -84,8 +84,17 @@ public:
         if (snd_mixer_selem_get_playback_volume_range(e, &lo, &hi) < 0 || hi <= lo)
             return false;
         level = std::clamp(level, 0, 65535);
-        const long v = lo + std::lround(double(level) * double(hi - lo) / 65535.0);
-        return snd_mixer_selem_set_playback_volume_all(e, v) == 0;
+        // Round away from the present value, so a step smaller than one of the card's own
+        // steps still moves the volume on a coarse mixer.
+        long now = lo;
+        snd_mixer_selem_get_playback_volume(e, SND_MIXER_SCHN_FRONT_LEFT, &now);
+        const double exact = double(lo) + double(level) * double(hi - lo) / 65535.0;
+        long v = std::lround(exact);
+        if (v == now && exact > double(now))
+            v = static_cast<long>(std::ceil(exact));
+        else if (v == now && exact < double(now))
+            v = static_cast<long>(std::floor(exact));
+        return snd_mixer_selem_set_playback_volume_all(e, std::clamp(v, lo, hi)) == 0;
     }
 };
 
