@@ -131,7 +131,7 @@ private:
     ItemState& m_item;
     double m_total = 0;
     quint64 m_listings = 0; // listings started, to tell when one ran inside another's events
-    QString m_shownDrive; // the drive box's entry of the folder last shown
+    QString m_shownDrive;   // the drive box's entry of the folder last shown
     int m_splitterPressX = 0;
     bool m_splitterDragging = false;
 };
