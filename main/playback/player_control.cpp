@@ -329,8 +329,8 @@ void PlayerControl::titleClockTick() {
         window_.Timer1->stop();
         return;
     }
-    // A page has no media time: its title is the plain one.
-    if (state_.kind == ItemKind::ScriptPage || state_.kind == ItemKind::WebPage) {
+    // Pages and pictures have no media time: their title is the plain one.
+    if (state_.kind != ItemKind::Media) {
         window_.Timer1->stop();
         window_.setWindowTitle(opener::windowTitle(selectedText(), state_.currentName));
         return;

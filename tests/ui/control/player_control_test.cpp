@@ -113,11 +113,16 @@ TEST_F(ControlFixture, TitleClockKeepsTheCachedDurationUntilRefreshed) {
 
 TEST_F(ControlFixture, TitleClockStopsForAWebPageAndLeavesItsPlainTitle) {
     window->Check1->setChecked(true);
-    open(QStringLiteral("a.html"));
-    ASSERT_EQ(state.kind, ItemKind::WebPage);
-    fire(window->Timer1);
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Quillon - a.html"));
-    EXPECT_FALSE(window->Timer1->isActive());
+    const std::pair<const char*, ItemKind> cases[] = {{"a.html", ItemKind::WebPage},
+                                                      {"a.jpg", ItemKind::Picture}};
+    for (const auto& [name, kind] : cases) {
+        open(QString::fromLatin1(name));
+        ASSERT_EQ(state.kind, kind) << name;
+        window->Timer1->start();
+        fire(window->Timer1);
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("Quillon - ") + QString::fromLatin1(name));
+        EXPECT_FALSE(window->Timer1->isActive()) << name;
+    }
 }
 
 TEST_F(ControlFixture, TimeTextOfNewerEngineShowsZeroesForEmptyTexts) {
