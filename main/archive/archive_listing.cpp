@@ -128,7 +128,8 @@ QStringList entriesOfFolder(const QStringList& lines, const QString& folder, boo
 }
 
 QString playListFile(const QString& listFolder, const QString& chosenFolder, const QString& entry) {
-    if (chosenFolder.startsWith(u'/'))
+    // An absolute folder, or an address ("http://host/dir/"), is taken as it is.
+    if (chosenFolder.startsWith(u'/') || chosenFolder.contains(QLatin1String("://")))
         return chosenFolder + entry;
     if (chosenFolder == kTopFolder)
         return listFolder + entry;

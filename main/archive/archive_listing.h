@@ -58,7 +58,7 @@ QStringList folderEntries(const QStringList& lines, bool playList);
 QStringList entriesOfFolder(const QStringList& lines, const QString& folder, bool playList);
 
 // The file a play-list entry names: folder relative to the play list's own folder, or an
-// absolute folder taken as it is. "\" in a relative folder becomes "/" (lists written on
+// absolute folder or a web address taken as it is. "\" in a relative folder becomes "/" (lists written on
 // Windows).
 QString playListFile(const QString& listFolder, const QString& chosenFolder, const QString& entry);
 

@@ -144,6 +144,8 @@ TEST(PlayList, RelativeAndAbsoluteLines) {
     EXPECT_EQ(playListFile(folder, "x\\", "y.mp3"), QStringLiteral("/m/x/y.mp3"));
     EXPECT_EQ(playListFile(folder, "/z/", "w.mp3"), QStringLiteral("/z/w.mp3"));
     EXPECT_EQ(playListFile(folder, "*", "v.mp3"), QStringLiteral("/m/v.mp3"));
+    EXPECT_EQ(playListFile(folder, "http://radio.example/live/", "a.mp3"),
+              QStringLiteral("http://radio.example/live/a.mp3"));
 }
 
 TEST(Extraction, PathsOfTopLevelAndFolderEntries) {
