@@ -146,6 +146,7 @@ private:
     void resume();
     void buildParts();
     void buildBehaviour();
+    void buildFormMenu();
     void wireOpenTargets();
     void wireMailboxField();
     void wireExit();

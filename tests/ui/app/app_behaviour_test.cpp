@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -173,4 +174,18 @@ TEST(AppFileHistory, RecordsTheOpenedItemNotTheShortcutThatLedToIt) {
     EXPECT_EQ(h->FormMenu511[0]->text().remove(u'&'),
               QStringLiteral("1、") + media.filePath(QStringLiteral("clip.mpg")));
     EXPECT_EQ(h->FormMenu511[1]->text().remove(u'&'), QStringLiteral("2、(なし)"));
+}
+
+TEST(AppFormMenu, HoldsTheListEntriesAndTheHistory) {
+    TestApp t;
+    QMenu* menu = t->player().FormMenu0;
+    ASSERT_NE(menu, nullptr);
+    QStringList captions;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator())
+            captions << a->text();
+    EXPECT_TRUE(captions.contains(QStringLiteral("↑リストアップ")));
+    EXPECT_TRUE(captions.contains(QStringLiteral("－再クリック")));
+    EXPECT_EQ(captions.last(), QStringLiteral("履歴"));
+    EXPECT_EQ(t->player().contextMenuPolicy(), Qt::CustomContextMenu);
 }
