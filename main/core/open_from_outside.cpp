@@ -25,6 +25,10 @@ template <typename F, typename... A> void call(const F& f, A&&... args) {
 QString normaliseOutsideText(const QString& text) {
     // Linux has no short path names: the long form is the text itself.
     QString t = text;
+    // A single absolute local path is never an address: a folder named like a web host
+    // ("/srv/www.example.com") must keep its name.
+    if (!holdsLineBreak(t) && stripArgumentQuotes(t).startsWith(u'/'))
+        return t;
     t.replace(QStringLiteral("www."), QStringLiteral("http://www."));
     t.replace(QStringLiteral("ttp://http://www."), QStringLiteral("ttp://www."));
     t.replace(QStringLiteral("ttps://http://www."), QStringLiteral("ttps://www."));

@@ -52,6 +52,11 @@ INSTANTIATE_TEST_SUITE_P(
                      "", false},
         ClassifyCase{"http://h/p.html/ all", OutsideKind::WebAll, "http://h/p.html", "", false},
         ClassifyCase{"www.h.jp/ all", OutsideKind::WebAll, "http://www.h.jp", "", false},
+        // A local path whose folder is named like a web host stays that path.
+        ClassifyCase{"/srv/www.example.com/a.avi", OutsideKind::Local,
+                     "/srv/www.example.com/a.avi", "/srv/www.example.com", true},
+        ClassifyCase{"\"/srv/www.x/a b.avi\"", OutsideKind::Local, "/srv/www.x/a b.avi",
+                     "/srv/www.x", true},
         ClassifyCase{"", OutsideKind::Empty, "", "", false}));
 
 TEST(AddressFromLine, CutsToTheAddress) {
