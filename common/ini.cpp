@@ -77,6 +77,10 @@ QString read(const QString& path, const QString& section, const QString& key) {
 }
 
 bool write(const QString& path, const QString& section, const QString& key, const QString& value) {
+    // A line break would split the entry into lines of its own (a file name can hold one).
+    for (const QString* part : {&section, &key, &value})
+        if (part->contains(u'\n') || part->contains(u'\r'))
+            return false;
     QStringList lines = textfile::readLines(path);
     qsizetype header = -1;
     for (qsizetype i = 0; i < lines.size(); ++i) {

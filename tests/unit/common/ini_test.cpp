@@ -72,3 +72,16 @@ TEST_F(IniTest, ModuleFollowsItsCurrentPath) {
     m.setPath(path);
     EXPECT_EQ(m.read(QStringLiteral("A"), QStringLiteral("k")), QStringLiteral("1"));
 }
+
+TEST_F(IniTest, ValueWithALineBreakIsRefusedAndTheFileKept) {
+    // A file name may hold a line break; written as it is, its tail would become lines and
+    // sections of their own.
+    const QByteArray before("[Start]\r\nStartFile=/a.mpg\r\n[CONTROL]\r\nDLPrgFile=\r\n");
+    putBytes(path, before);
+    for (const char* value : {"/x\n[CONTROL]\nDLPrgFile=/tmp/evil.avi", "/x\r[CONTROL]", "/x\r\nA=1"})
+        EXPECT_FALSE(ini::write(path, QStringLiteral("Start"), QStringLiteral("StartFile"),
+                                QString::fromUtf8(value)))
+            << value;
+    EXPECT_EQ(bytesOf(path), before);
+    EXPECT_EQ(ini::read(path, QStringLiteral("Start"), QStringLiteral("StartFile")), QStringLiteral("/a.mpg"));
+}
