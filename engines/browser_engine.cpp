@@ -59,6 +59,12 @@ QUrl browserUrlFor(const QString& address) {
 
 namespace {
 
+// What the browser's status text says once a page (an error page too) is on show; the status
+// box shows it and the cache pre-reading waits for it.
+QString pageDisplayedText() {
+    return QStringLiteral("ページが表示されました");
+}
+
 #ifdef QUILLON_HAVE_WEBENGINE
 
 class WebEngineBrowser : public BrowserEngine {
@@ -75,7 +81,10 @@ public:
         connect(view_->page(), &QWebEnginePage::linkHovered, this,
                 &BrowserEngine::statusTextChanged);
         connect(view_, &QWebEngineView::titleChanged, this, &BrowserEngine::titleChanged);
-        connect(view_, &QWebEngineView::loadFinished, this, &BrowserEngine::documentComplete);
+        connect(view_, &QWebEngineView::loadFinished, this, [this](bool ok) {
+            emit statusTextChanged(pageDisplayedText());
+            emit documentComplete(ok);
+        });
     }
     void navigate(const QString& address) override { view_->setUrl(browserUrlFor(address)); }
     void goBack() override { view_->back(); }
@@ -101,6 +110,7 @@ public:
                 [this](const QUrl& u) { emit statusTextChanged(u.toString()); });
         connect(view_, &QTextBrowser::sourceChanged, this, [this](const QUrl&) {
             emit titleChanged(title());
+            emit statusTextChanged(pageDisplayedText());
             emit documentComplete(!view_->document()->isEmpty());
         });
     }
@@ -110,11 +120,13 @@ public:
             view_->setSource(url.scheme() == QLatin1String("about") ? QUrl() : url);
             if (url.scheme() == QLatin1String("about")) {
                 view_->clear();
+                emit statusTextChanged(pageDisplayedText());
                 emit documentComplete(true);
             }
         } else {
             // No web engine in this build: remote pages are not fetched.
             view_->setHtml(QStringLiteral("<p>%1</p>").arg(url.toString().toHtmlEscaped()));
+            emit statusTextChanged(pageDisplayedText());
             emit documentComplete(false);
         }
     }

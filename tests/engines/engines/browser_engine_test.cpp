@@ -58,6 +58,30 @@ TEST(Browser, LoadsALocalPageAndReportsTitleAndDisplay) {
     ASSERT_TRUE(waitUntil([&] { return QUrl(b->locationUrl()).toLocalFile() == second; }));
 }
 
+TEST(Browser, ADisplayedPageSaysSoInTheStatusText) {
+    // The status box and the cache pre-reading wait for this very text after every page,
+    // an error page included.
+    QTemporaryDir dir;
+    const QString page = writePage(dir, QStringLiteral("one.htm"), QStringLiteral("One"));
+    std::unique_ptr<BrowserEngine> b(makeBrowser(nullptr));
+    b->resize(400, 300);
+    b->show();
+    QSignalSpy status(b.get(), &BrowserEngine::statusTextChanged);
+    QSignalSpy done(b.get(), &BrowserEngine::documentComplete);
+    const auto displayedCount = [&] {
+        int n = 0;
+        for (const auto& args : status)
+            n += args.at(0).toString() == QStringLiteral("ページが表示されました");
+        return n;
+    };
+    b->navigate(page);
+    ASSERT_TRUE(waitForSignals(done, 1, 30000));
+    EXPECT_TRUE(waitUntil([&] { return displayedCount() == 1; }));
+    b->navigate(QDir(dir.path()).filePath(QStringLiteral("missing.htm")));
+    ASSERT_TRUE(waitForSignals(done, 2, 30000));
+    EXPECT_TRUE(waitUntil([&] { return displayedCount() == 2; }));
+}
+
 TEST(Browser, EnvironmentKeepsTheBrowserOffTheNetworkAndSandboxesUnlessRoot) {
     // The test main has called prepareBrowserEnvironment() once already.
     quillon::prepareBrowserEnvironment();
