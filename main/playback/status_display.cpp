@@ -1,5 +1,6 @@
 #include "main/playback/status_display.h"
 
+#include <QBitmap>
 #include <QFont>
 #include <QPainter>
 #include <QTimer>
@@ -23,16 +24,33 @@ public:
     QString timeLine, volumeLine;
     QPoint volumeAt;
 
+    // Covers only the glyphs: without a compositing manager a translucent window is drawn
+    // opaque black, which would hide the whole video behind the two lines.
+    void updateMask() {
+        QBitmap bits(size());
+        bits.fill(Qt::color0);
+        {
+            QPainter p(&bits);
+            paintLines(p, Qt::color1);
+        }
+        setMask(bits);
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
+        paintLines(p, QColor(0, 255, 0));
+    }
+
+private:
+    void paintLines(QPainter& p, const QColor& colour) {
         QFont f;
         // "ＭＳ 明朝" is matched to the serif CJK face where fontconfig has no alias for it.
         f.setFamilies({QStringLiteral("ＭＳ 明朝"), QStringLiteral("Noto Serif CJK JP"),
                        QStringLiteral("Noto Serif CJK"), QStringLiteral("serif")});
         f.setPixelSize(kStatusFontHeight);
         p.setFont(f);
-        p.setPen(QColor(0, 255, 0));
+        p.setPen(colour);
         const int ascent = p.fontMetrics().ascent();
         if (!timeLine.isEmpty())
             p.drawText(kStatusTimePosition + QPoint(0, ascent), timeLine);
@@ -74,6 +92,10 @@ StatusDisplay::~StatusDisplay() = default;
 
 bool StatusDisplay::overlayVisible() const {
     return overlay_ && overlay_->isVisible();
+}
+
+QRegion StatusDisplay::overlayMask() const {
+    return overlay_ ? overlay_->mask() : QRegion();
 }
 
 void StatusDisplay::showOnce() {
@@ -152,6 +174,7 @@ void StatusDisplay::draw() {
     o->volumeLine = v;
     o->volumeAt = statusVolumePosition(v, screen);
     o->setGeometry(0, 0, screen.width(), screen.height());
+    o->updateMask();
     if (!o->isVisible())
         o->show();
     o->raise();

@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 #include <QPoint>
+#include <QRegion>
 #include <QSize>
 #include <QString>
 
@@ -52,6 +53,8 @@ public:
     const QString& drawnTimeLine() const { return timeLine_; }
     const QString& drawnVolumeLine() const { return volumeLine_; }
     bool overlayVisible() const;
+    // The part of the screen the overlay covers (the glyphs of both lines).
+    QRegion overlayMask() const;
     // One Timer5 tick: draws while the counter is below 41 or the display is permanent.
     void tick();
 

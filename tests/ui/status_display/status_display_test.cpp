@@ -98,6 +98,22 @@ TEST(StatusDisplay, NothingWithoutFullScreenOrOnTheNewerEngine) {
     EXPECT_FALSE(r.display.overlayVisible());
 }
 
+// Without a compositing manager a translucent window shows black, so the overlay may cover
+// only the glyphs: the video between and around the lines stays in sight.
+TEST(StatusDisplay, OverlayCoversOnlyTheLines) {
+    Rig r;
+    r.display.showOnce();
+    const QRegion mask = r.display.overlayMask();
+    ASSERT_FALSE(mask.isEmpty());
+    EXPECT_TRUE(mask.intersects(QRect(40, 40, 400, 50)));           // the time line
+    EXPECT_TRUE(mask.intersects(QRect(0, 600 - 80, 800, 50)));      // the volume line
+    EXPECT_FALSE(mask.intersects(QRect(0, 200, 800, 200)));         // the picture between
+    EXPECT_FALSE(mask.contains(QPoint(10, 10)));
+    r.volume = 0; // the mask follows a redrawn line
+    r.display.tick();
+    EXPECT_NE(r.display.overlayMask(), mask);
+}
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
