@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QSlider>
 #include <QTimer>
@@ -70,9 +71,12 @@ App::App(AppConfig config) : config_(std::move(config)) {
         settings_ = loadSettings(table, {paths_.systemRoot, paths_.tempDir, paths_.desktopDir});
         tiling_ = WindowTiling::compute(screen_, settings_.FormChangeWidth, false);
         // StartFile may point inside an archive: the archive is what the list shows.
+        // A folder that is only named like one ("old.zip/") is no archive.
         const ArchiveStartFile split = splitArchiveStartFile(settings_.StartFile);
-        settings_.StartFile = split.file;
-        startEntry_ = split.entry;
+        if (!QFileInfo(split.file).isDir()) {
+            settings_.StartFile = split.file;
+            startEntry_ = split.entry;
+        }
     });
 
     fileList_ = std::make_unique<FileListWindow>(screen_.twipsPerPixelX);

@@ -176,6 +176,19 @@ TEST(AppStartup, ArchiveStartFileRestoresTheArchiveAndItsEntry) {
     EXPECT_EQ(currentText(t->fileList().List4), QStringLiteral("b.mpg"));
 }
 
+TEST(AppStartup, FolderNamedLikeAnArchiveIsNoArchiveToResume) {
+    QTemporaryDir media;
+    const QString clip = media.filePath(QStringLiteral("m/old.zip/clip.mpg"));
+    touch(clip);
+    TestApp::Options o;
+    o.settingsIni = ini(QStringLiteral("[Start]\r\nStartFile=%1\r\n").arg(clip));
+    TestApp t(o);
+    EXPECT_EQ(t->settings().StartFile, clip);
+    EXPECT_TRUE(t->startEntry().isEmpty());
+    EXPECT_EQ(t->fileList().Dir1->path(), media.filePath(QStringLiteral("m/old.zip")));
+    EXPECT_EQ(currentText(t->fileList().List1), QStringLiteral("clip.mpg"));
+}
+
 TEST(AppStartup, ResumeSelectsTheStartFileOnlyWithoutAnArgument) {
     QTemporaryDir media;
     const QString clip = media.filePath(QStringLiteral("v/clip.mpg"));
