@@ -244,7 +244,7 @@ void MpvBridge::handleEvent(void* raw) {
         break;
     }
     case MPV_EVENT_START_FILE:
-        emit startFile();
+        emit startFile(static_cast<mpv_event_start_file*>(e->data)->playlist_entry_id);
         break;
     case MPV_EVENT_FILE_LOADED:
         emit fileLoaded();
@@ -257,7 +257,7 @@ void MpvBridge::handleEvent(void* raw) {
         const QString text = end->reason == MPV_END_FILE_REASON_ERROR
                                  ? QString::fromUtf8(mpv_error_string(end->error))
                                  : QString();
-        emit endFile(int(end->reason), text);
+        emit endFile(int(end->reason), text, end->playlist_entry_id);
         break;
     }
     default:

@@ -54,9 +54,10 @@ public:
 signals:
     void renderReadyChanged(bool ready);
     void propertyChanged(const QString& name, const QVariant& value);
-    void startFile();
+    // entryId: mpv's playlist entry id; each loadfile of one file takes the next one, from 1.
+    void startFile(qint64 entryId);
     void fileLoaded();
-    void endFile(int reason, const QString& errorText);
+    void endFile(int reason, const QString& errorText, qint64 entryId);
     void playbackRestart(); // a seek or a start has completed
     void propertyReply(quint64 tag, const QString& name, const QVariant& value);
 

@@ -32,7 +32,7 @@ MpvMedia::MpvMedia(QWidget* host) : QObject(host), bridge_(new MpvBridge(this)) 
         QStringLiteral("duration"), QStringLiteral("width"), QStringLiteral("height"),
         QStringLiteral("container-fps"), QStringLiteral("estimated-vf-fps")};
     connect(bridge_, &MpvBridge::fileLoaded, this, [this] {
-        if (source_.isEmpty() || loaded_ || startsSeen_ != loadsIssued_)
+        if (source_.isEmpty() || loaded_ || startedEntry_ != qint64(loadsIssued_))
             return;
         repliesAwaited_ = int(kOpenProperties.size());
         bridge_->requestProperties(kOpenProperties, loadTag_);
@@ -51,11 +51,11 @@ MpvMedia::MpvMedia(QWidget* host) : QObject(host), bridge_(new MpvBridge(this)) 
                 }
                 emit loaded();
             });
-    connect(bridge_, &MpvBridge::startFile, this, [this] { ++startsSeen_; });
+    connect(bridge_, &MpvBridge::startFile, this, [this](qint64 id) { startedEntry_ = id; });
     connect(bridge_, &MpvBridge::playbackRestart, this, [this] { seeking_ = false; });
-    connect(bridge_, &MpvBridge::endFile, this, [this](int reason, const QString& text) {
+    connect(bridge_, &MpvBridge::endFile, this, [this](int reason, const QString& text, qint64 id) {
         // Only the file asked for last counts; one that breaks off while playing fails too.
-        if (reason != MpvBridge::EndError || source_.isEmpty() || startsSeen_ != loadsIssued_)
+        if (reason != MpvBridge::EndError || source_.isEmpty() || id != qint64(loadsIssued_))
             return;
         loadIssued_ = false;
         loaded_ = false;

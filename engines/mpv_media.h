@@ -65,9 +65,10 @@ private:
     bool loaded_ = false;
     quint64 loadTag_ = 0; // identifies the replies that belong to the current load
     int repliesAwaited_ = 0;
-    // mpv starts files in the order they were asked for; only the last one asked counts.
+    // Only the file asked for last counts. mpv gives the n-th loadfile entry id n, and a file
+    // replaced before it started never starts at all, so starts cannot simply be counted.
     quint64 loadsIssued_ = 0;
-    quint64 startsSeen_ = 0;
+    qint64 startedEntry_ = 0;
     bool loadIssued_ = false;
     bool seeking_ = false;
     bool eof_ = false;

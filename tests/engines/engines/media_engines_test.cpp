@@ -213,6 +213,43 @@ TEST_F(MediaEngines, OlderReportsBrokenAndMissingFiles) {
     }
 }
 
+TEST_F(MediaEngines, OlderOpenedAgainAtOnceEndsOnTheLastNameWithItsPosition) {
+    // Another item is chosen before the first has opened (or failed); the reload of the frame
+    // controller also sets a position straight after the name.
+    const QString shorter = test::makeClip(dir_->path(), QStringLiteral("short.mp4"), 2);
+    ASSERT_FALSE(shorter.isEmpty());
+    const QString firsts[] = {broken_, QDir(dir_->path()).filePath(QStringLiteral("gone.mpg")),
+                              clip_};
+    for (const QString& first : firsts) {
+        auto* e = new MpvOlderMediaEngine(host_.get());
+        QSignalSpy errors(e, &OlderMediaEngine::error);
+        QSignalSpy opened(e, &OlderMediaEngine::newStream);
+        e->setFileName(first);
+        e->setFileName(shorter);
+        e->setCurrentPosition(0.5);
+        if (!waitForSignals(opened, 1, 8000)) {
+            ADD_FAILURE() << "never opened after " << first.toStdString();
+            delete e;
+            continue;
+        }
+        QTest::qWait(500); // room for a late word about the first name
+        EXPECT_EQ(errors.count(), 0) << first.toStdString();
+        EXPECT_EQ(opened.count(), 1) << first.toStdString();
+        EXPECT_EQ(e->fileName(), shorter);
+        EXPECT_NEAR(e->duration(), 2.0, 0.2) << first.toStdString();
+        EXPECT_NEAR(e->currentPosition(), 0.5, 0.05) << first.toStdString();
+        delete e;
+    }
+
+    // The other way round the failure of the last name is still reported.
+    auto* e = new MpvOlderMediaEngine(host_.get());
+    QSignalSpy errors(e, &OlderMediaEngine::error);
+    e->setFileName(clip_);
+    e->setFileName(broken_);
+    EXPECT_TRUE(waitForSignals(errors, 1, 8000)) << "the broken file's failure went unheard";
+    EXPECT_TRUE(e->fileName().isEmpty());
+}
+
 TEST_F(MediaEngines, OlderUnloadsOnAnEmptyName) {
     auto* e = loadedOlder();
     e->play();
