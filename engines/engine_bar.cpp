@@ -4,11 +4,28 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProxyStyle>
 #include <QSlider>
 #include <QStyle>
 #include <QToolButton>
 
 namespace quillon::engines {
+namespace {
+
+// A left click puts the handle where the user clicked and starts a drag from there, instead
+// of a page step towards it.
+class ClickToPlaceStyle final : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* ret) const override {
+        if (hint == SH_Slider_AbsoluteSetButtons)
+            return Qt::LeftButton;
+        return QProxyStyle::styleHint(hint, option, widget, ret);
+    }
+};
+
+} // namespace
 
 EngineBar::EngineBar(QWidget* parent)
     : QWidget(parent), playPause_(new QToolButton(this)), stop_(new QToolButton(this)),
@@ -23,6 +40,9 @@ EngineBar::EngineBar(QWidget* parent)
     playPause_->setAutoRaise(true);
     stop_->setAutoRaise(true);
     slider_->setRange(0, 1000);
+    auto* sliderStyle = new ClickToPlaceStyle(style()->name());
+    sliderStyle->setParent(this);
+    slider_->setStyle(sliderStyle);
     time_->setText(QStringLiteral("00:00 / 00:00"));
     row->addWidget(playPause_);
     row->addWidget(stop_);
