@@ -257,7 +257,8 @@ void MpvBridge::handleEvent(void* raw) {
         const QString text = end->reason == MPV_END_FILE_REASON_ERROR
                                  ? QString::fromUtf8(mpv_error_string(end->error))
                                  : QString();
-        emit endFile(int(end->reason), text, end->playlist_entry_id);
+        emit endFile(int(end->reason), text, end->playlist_entry_id, end->playlist_insert_id,
+                     end->playlist_insert_num_entries);
         break;
     }
     default:

@@ -57,7 +57,9 @@ signals:
     // entryId: mpv's playlist entry id; each loadfile of one file takes the next one, from 1.
     void startFile(qint64 entryId);
     void fileLoaded();
-    void endFile(int reason, const QString& errorText, qint64 entryId);
+    // A list file ends with EndRedirect, its entries taking the ids insertedFirst onwards.
+    void endFile(int reason, const QString& errorText, qint64 entryId, qint64 insertedFirst,
+                 int insertedCount);
     void playbackRestart(); // a seek or a start has completed
     void propertyReply(quint64 tag, const QString& name, const QVariant& value);
 

@@ -32,7 +32,7 @@ MpvMedia::MpvMedia(QWidget* host) : QObject(host), bridge_(new MpvBridge(this)) 
         QStringLiteral("duration"), QStringLiteral("width"), QStringLiteral("height"),
         QStringLiteral("container-fps"), QStringLiteral("estimated-vf-fps")};
     connect(bridge_, &MpvBridge::fileLoaded, this, [this] {
-        if (source_.isEmpty() || loaded_ || startedEntry_ != qint64(loadsIssued_))
+        if (source_.isEmpty() || loaded_ || startedEntry_ != wantedEntry_)
             return;
         repliesAwaited_ = int(kOpenProperties.size());
         bridge_->requestProperties(kOpenProperties, loadTag_);
@@ -53,15 +53,23 @@ MpvMedia::MpvMedia(QWidget* host) : QObject(host), bridge_(new MpvBridge(this)) 
             });
     connect(bridge_, &MpvBridge::startFile, this, [this](qint64 id) { startedEntry_ = id; });
     connect(bridge_, &MpvBridge::playbackRestart, this, [this] { seeking_ = false; });
-    connect(bridge_, &MpvBridge::endFile, this, [this](int reason, const QString& text, qint64 id) {
-        // Only the file asked for last counts; one that breaks off while playing fails too.
-        if (reason != MpvBridge::EndError || source_.isEmpty() || id != qint64(loadsIssued_))
-            return;
-        loadIssued_ = false;
-        loaded_ = false;
-        emit failed(text.isEmpty() ? QStringLiteral("不明なエラーが発生しました。")
-                                   : QStringLiteral("ファイルを開けません (%1)。").arg(text));
-    });
+    connect(bridge_, &MpvBridge::endFile, this,
+            [this](int reason, const QString& text, qint64 id, qint64 inserted, int count) {
+                if (reason == MpvBridge::EndRedirect && count > 0) {
+                    nextEntry_ = qMax(nextEntry_, inserted + count);
+                    if (id == wantedEntry_)
+                        wantedEntry_ = inserted; // the list's first entry plays in its place
+                    return;
+                }
+                // Only the file asked for last counts; one that breaks off while playing fails too.
+                if (reason != MpvBridge::EndError || source_.isEmpty() || id != wantedEntry_)
+                    return;
+                loadIssued_ = false;
+                loaded_ = false;
+                emit failed(text.isEmpty()
+                                ? QStringLiteral("不明なエラーが発生しました。")
+                                : QStringLiteral("ファイルを開けません (%1)。").arg(text));
+            });
     connect(bridge_, &MpvBridge::renderReadyChanged, this, [this](bool ready) {
         if (ready && !source_.isEmpty() && !loadIssued_)
             startLoad();
@@ -119,7 +127,7 @@ void MpvMedia::load(const QString& source) {
 
 void MpvMedia::startLoad() {
     loadIssued_ = true;
-    ++loadsIssued_;
+    wantedEntry_ = nextEntry_++;
     bridge_->command({QStringLiteral("loadfile"), source_, QStringLiteral("replace")});
 }
 

@@ -65,9 +65,11 @@ private:
     bool loaded_ = false;
     quint64 loadTag_ = 0; // identifies the replies that belong to the current load
     int repliesAwaited_ = 0;
-    // Only the file asked for last counts. mpv gives the n-th loadfile entry id n, and a file
-    // replaced before it started never starts at all, so starts cannot simply be counted.
-    quint64 loadsIssued_ = 0;
+    // Only the file asked for last counts. mpv numbers playlist entries from 1 as they are
+    // added (one per loadfile, one per entry of a list file), and a file replaced before it
+    // started never starts at all, so starts cannot simply be counted.
+    qint64 nextEntry_ = 1;   // the id the next loadfile gets
+    qint64 wantedEntry_ = 0; // the entry whose events count
     qint64 startedEntry_ = 0;
     bool loadIssued_ = false;
     bool seeking_ = false;

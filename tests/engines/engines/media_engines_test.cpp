@@ -5,6 +5,7 @@
 #include "tests/engines/engines/wait.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -248,6 +249,28 @@ TEST_F(MediaEngines, OlderOpenedAgainAtOnceEndsOnTheLastNameWithItsPosition) {
     e->setFileName(broken_);
     EXPECT_TRUE(waitForSignals(errors, 1, 8000)) << "the broken file's failure went unheard";
     EXPECT_TRUE(e->fileName().isEmpty());
+}
+
+TEST_F(MediaEngines, OlderPlaysAListFileAndStillOpensWhatComesAfterIt) {
+    // A name that is a list (a web radio's, say) is replaced by its entries inside mpv.
+    const QString list = QDir(dir_->path()).filePath(QStringLiteral("one.m3u"));
+    {
+        QFile f(list);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(clip_.toUtf8() + "\n");
+    }
+    auto* e = new MpvOlderMediaEngine(host_.get());
+    QSignalSpy opened(e, &OlderMediaEngine::newStream);
+    QSignalSpy errors(e, &OlderMediaEngine::error);
+    e->setFileName(list);
+    ASSERT_TRUE(waitForSignals(opened, 1, 8000)) << "the list's entry never opened";
+    EXPECT_NEAR(e->duration(), 3.0, 0.2);
+
+    e->setFileName(broken_);
+    e->setFileName(clip_);
+    ASSERT_TRUE(waitForSignals(opened, 2, 8000)) << "the name after the list never opened";
+    e->setFileName(broken_);
+    EXPECT_TRUE(waitForSignals(errors, 1, 8000)) << "a failure after the list went unheard";
 }
 
 TEST_F(MediaEngines, OlderUnloadsOnAnEmptyName) {
