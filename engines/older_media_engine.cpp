@@ -81,7 +81,13 @@ double MpvOlderMediaEngine::framesPerSecond() const {
 
 double MpvOlderMediaEngine::currentPosition() const {
     const double s = media_->position();
-    return displayMode_ == FramesMode ? s * framesPerSecond() : s;
+    if (displayMode_ != FramesMode)
+        return s;
+    // A frame's own time times the rate can miss its number by a rounding error, which must
+    // not make it the frame before.
+    const double frames = s * framesPerSecond();
+    const double whole = std::round(frames);
+    return std::abs(frames - whole) < 1e-6 ? whole : frames;
 }
 
 void MpvOlderMediaEngine::setCurrentPosition(double position) {

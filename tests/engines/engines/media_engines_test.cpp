@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 using namespace quillon;
@@ -136,6 +137,17 @@ TEST_F(MediaEngines, OlderFrameModeCountsFramesAndStepsOneFrame) {
     EXPECT_NEAR(e->currentPosition(), 51.0 / 25.0, 0.001);
     QTest::qWait(300);
     EXPECT_NEAR(e->currentPosition(), 51.0 / 25.0, 0.05);
+}
+
+TEST_F(MediaEngines, OlderFrameModeGivesTheFrameOfAFramesOwnTime) {
+    // 29 / 25 times 25 is a hair below 29 in doubles; the frame display rounds down.
+    auto* e = loadedOlder();
+    e->setCurrentPosition(29 / 25.0);
+    QTest::qWait(300);
+    e->setDisplayMode(OlderMediaEngine::FramesMode);
+    EXPECT_EQ(std::floor(e->currentPosition()), 29.0) << e->currentPosition();
+    e->setCurrentPosition(e->currentPosition() + 1);
+    EXPECT_EQ(std::floor(e->currentPosition()), 30.0) << e->currentPosition();
 }
 
 TEST_F(MediaEngines, OlderRateSpeedsPlaybackUp) {
