@@ -67,8 +67,13 @@ OutsideRequest classifyOutsideText(const QString& t) {
     const qsizetype slash = r.text.lastIndexOf(u'/');
     const QString last = slash < 0 ? r.text : r.text.mid(slash + 1);
     r.namesFile = last.contains(u'.');
-    r.folder = r.namesFile ? (slash < 0 ? QString() : r.text.left(slash)) : r.text;
-    if (!r.folder.contains(u'/'))
+    // A bare file name ("x.avi") names no folder: the list stays where it is rather than
+    // going to the root.
+    r.folder = !r.namesFile  ? r.text
+               : slash < 0   ? QString()
+               : slash == 0  ? QStringLiteral("/")
+                             : r.text.left(slash);
+    if (!r.folder.isEmpty() && !r.folder.contains(u'/'))
         r.folder += u'/';
     return r;
 }

@@ -59,6 +59,9 @@ TEST(AppHandOff, LocalPathIsListedAndOpened) {
     // A folder that is not there leaves the list where it was.
     t->receiveHandOff(media.filePath(QStringLiteral("gone/clip.mpg")));
     EXPECT_EQ(t->fileList().Dir1->path(), media.filePath(QStringLiteral("x")));
+    // So does a bare name that is no file here: it names no folder at all.
+    t->receiveHandOff(QStringLiteral("nothere.avi"));
+    EXPECT_EQ(t->fileList().Dir1->path(), media.filePath(QStringLiteral("x")));
 }
 
 TEST(AppHandOff, SeveralLinesFillTheWebListAndLeaveTheMailboxEmpty) {

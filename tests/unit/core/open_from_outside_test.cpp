@@ -41,6 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A file in the root keeps "/" as its folder; a name without any "/" gets one.
         ClassifyCase{"/x.mpg", OutsideKind::Local, "/x.mpg", "/", true},
         ClassifyCase{"music", OutsideKind::Local, "music", "music/", false},
+        ClassifyCase{"x.avi", OutsideKind::Local, "x.avi", "", true},
         // The dot test looks at the last component only.
         ClassifyCase{"/a.b/c", OutsideKind::Local, "/a.b/c", "/a.b/c", false},
         // "www." gets its scheme, and one already there is not doubled.
