@@ -28,7 +28,6 @@
 namespace quillon {
 
 namespace {
-const QString kUnknownError = QStringLiteral("不明なエラーが発生しました。");
 } // namespace
 
 PlayerControl::PlayerControl(PlayerWindow& window, ItemState& state, const Settings& settings,
@@ -156,8 +155,10 @@ bool PlayerControl::controlsHidden() const {
 }
 
 bool PlayerControl::olderUnknownError() const {
+    // The classic engine described every failure to open with the one text; ours names the
+    // cause ("ファイルを開けません (…)。"), and any failure must keep the error title shown.
     const OlderMediaEngine* older = window_.MediaPlayer1;
-    return older && older->isVisibleTo(&window_) && older->errorDescription() == kUnknownError;
+    return older && older->isVisibleTo(&window_) && !older->errorDescription().isEmpty();
 }
 
 QString PlayerControl::selectedText() const {

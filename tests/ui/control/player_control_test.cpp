@@ -373,6 +373,17 @@ TEST_F(ControlFixture, EngineErrorSetsTheWindowTitle) {
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Quillon - bad.mpg"));
 }
 
+TEST_F(ControlFixture, AnErrorWithItsCauseAlsoKeepsTheErrorTitle) {
+    window->Check1->setChecked(true);
+    open(QStringLiteral("bad.mpg"));
+    older->emitError(QStringLiteral("ファイルを開けません (unrecognized file format)。"));
+    const QString errorTitle = window->windowTitle();
+    window->Timer1->start();
+    fire(window->Timer1);
+    EXPECT_FALSE(window->Timer1->isActive());
+    EXPECT_EQ(window->windowTitle(), errorTitle);
+}
+
 TEST_F(ControlFixture, UnknownErrorKeepsTheTitleClockStopped) {
     older->failingNames << QStringLiteral("/v/bad.mpg");
     window->Check1->setChecked(true);
