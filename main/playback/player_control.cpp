@@ -27,9 +27,6 @@
 
 namespace quillon {
 
-namespace {
-} // namespace
-
 PlayerControl::PlayerControl(PlayerWindow& window, ItemState& state, const Settings& settings,
                              const AppPaths& paths, Services services, WaveOut* waveOut,
                              QObject* parent)
