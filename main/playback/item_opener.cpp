@@ -140,6 +140,9 @@ void ItemOpener::openItem(const QString& pathIn, const QString& nameIn, int orig
             window_.MediaPlayer1->setFileName(QString());
         if (window_.WindowsMediaPlayer1)
             window_.WindowsMediaPlayer1->clearPlaylist();
+        // The emptied engine's frame would otherwise keep its last video frame over the
+        // picture or page that replaces it.
+        window_.newerEngineFrame->hide();
         state_.engineInUse = false;
     }
 

@@ -145,6 +145,26 @@ TEST_F(OpenerFixture, HtmlIsAWebPageWithTheAddressBar) {
     EXPECT_FALSE(window->webBarVisible());
 }
 
+// The newer engine's frame lies over the picture box and the browser: left showing after a
+// ".wmv", it would hide the next picture or page behind the clip's last frame.
+TEST_F(OpenerFixture, ItemAfterANewerEngineClipIsNotCoveredByItsFrame) {
+    const QString jpg = file(QStringLiteral("a.jpg"));
+    QImage img(64, 48, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    ASSERT_TRUE(img.save(jpg, "JPEG"));
+    const QString items[] = {jpg, QStringLiteral("/w/a.txt"), QStringLiteral("/w/index.html")};
+    for (const QString& item : items) {
+        opener->openItem(QStringLiteral("/v/a.wmv"), QStringLiteral("a.wmv"), 0);
+        ASSERT_FALSE(window->newerEngineFrame->isHidden());
+        opener->openItem(item, paths::fileNameOf(item), 0);
+        EXPECT_TRUE(window->newerEngineFrame->isHidden()) << item.toStdString();
+        EXPECT_EQ(newer->playlistCount(), 0) << item.toStdString();
+    }
+    // A clip of the newer engine shows its frame again.
+    opener->openItem(QStringLiteral("/v/b.wmv"), QStringLiteral("b.wmv"), 0);
+    EXPECT_FALSE(window->newerEngineFrame->isHidden());
+}
+
 TEST_F(OpenerFixture, MediaUrlStaysOutOfTheBrowser) {
     opener->openItem(QStringLiteral("http://h/a.mpg"), QStringLiteral("http://h/a.mpg"), 0);
     EXPECT_EQ(state.kind, ItemKind::Media);
