@@ -5,6 +5,7 @@
 #include "main/core/app_paths.h"
 #include "main/core/settings.h"
 #include "platform/archive_libraries.h"
+#include "platform/dialogs.h"
 #include "platform/processes.h"
 
 #include <QComboBox>
@@ -176,6 +177,14 @@ void ArchiveView::openExtracted(const QString& entry) {
         m_archivePath, m_settings.ArcTempDir, m_w.Combo5->currentText(), entry);
     if (!x)
         return;
+    if (!AppPaths::prepareArchiveWorkFolder(m_settings.ArcTempDir)) {
+        if (m_services.dialogs)
+            m_services.dialogs->message(
+                QStringLiteral("一時解凍フォルダを使用できません。\n") +
+                    AppPaths::archiveWorkFolder(m_settings.ArcTempDir),
+                QStringLiteral("注意"), MsgButtons::Ok, MsgIcon::Warning, &m_w);
+        return;
+    }
     if (!QFileInfo::exists(x->extractedFile)) {
         const QString helper = archive::extractionHelper(
             m_kind, [this](const QString& library) { return present(library); });

@@ -3,7 +3,13 @@
 #include "common/paths.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quillon {
 namespace {
@@ -16,6 +22,21 @@ QString existingOr(const QString& path, const QString& fallback) {
 
 QString AppPaths::archiveWorkFolder(const QString& arcTempDir) {
     return paths::withTrailingSlash(arcTempDir) + QStringLiteral("QuillonTemp/");
+}
+
+bool AppPaths::prepareArchiveWorkFolder(const QString& arcTempDir) {
+    const QString folder = QDir::cleanPath(archiveWorkFolder(arcTempDir));
+    const QByteArray native = QFile::encodeName(folder);
+    if (!QDir().mkpath(QFileInfo(folder).path()))
+        return false;
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat st {};
+    if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+        return false;
+    if ((st.st_mode & 0777) != 0700 && ::chmod(native.constData(), 0700) != 0)
+        return false;
+    return true;
 }
 
 AppPaths AppPaths::forAppDir(const QString& appDir) {

@@ -22,6 +22,11 @@ struct AppPaths {
 
     // "QuillonTemp/" inside the archive-temp setting, joined with exactly one "/".
     static QString archiveWorkFolder(const QString& arcTempDir);
+    // Makes the archive work folder ready for use: created private (mode 0700) when missing;
+    // an existing one must be a real folder (not a link) owned by this user, and is made
+    // private. False when it cannot be made so: in a shared temporary folder another user
+    // could have made it, to read what is extracted or to plant files to be opened.
+    static bool prepareArchiveWorkFolder(const QString& arcTempDir);
 
     // The machine's folders for an application directory (which gets its "/" appended).
     static AppPaths forAppDir(const QString& appDir);

@@ -289,7 +289,8 @@ bool ItemOpener::convertMusic(QString& path, QString& key, QString& name) {
     if (dot >= 0)
         base = base.left(dot);
     const QString workFolder = AppPaths::archiveWorkFolder(settings_.ArcTempDir);
-    QDir().mkpath(workFolder);
+    if (!AppPaths::prepareArchiveWorkFolder(settings_.ArcTempDir))
+        return false;
     const QString output = workFolder + base + QStringLiteral(".wav");
     // The converter reads the item under its real name: a lower-cased path would not exist
     // on a case-sensitive file system.

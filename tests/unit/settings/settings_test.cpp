@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "tests/support/gtest_qt.h"
@@ -157,4 +160,34 @@ TEST(AppPaths, FoldersEndWithSlash) {
     EXPECT_TRUE(p.tempDir.endsWith(u'/'));
     EXPECT_EQ(AppPaths::archiveWorkFolder(QStringLiteral("/tmp")), QStringLiteral("/tmp/QuillonTemp/"));
     EXPECT_EQ(AppPaths::archiveWorkFolder(QStringLiteral("/tmp/")), QStringLiteral("/tmp/QuillonTemp/"));
+}
+
+TEST(AppPaths, ArchiveWorkFolderIsPrivateAndOurs) {
+    QTemporaryDir dir;
+    const QString temp = dir.path();
+    const QByteArray work = QFile::encodeName(temp + QStringLiteral("/QuillonTemp"));
+    ASSERT_TRUE(AppPaths::prepareArchiveWorkFolder(temp));
+    struct stat st {};
+    ASSERT_EQ(::lstat(work.constData(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    // One of ours left open to everybody is closed again.
+    ASSERT_EQ(::chmod(work.constData(), 0777), 0);
+    ASSERT_TRUE(AppPaths::prepareArchiveWorkFolder(temp));
+    ASSERT_EQ(::lstat(work.constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    // A link in its place, pointing anywhere, is not used.
+    ASSERT_EQ(::rmdir(work.constData()), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(temp).constData(), work.constData()), 0);
+    EXPECT_FALSE(AppPaths::prepareArchiveWorkFolder(temp));
+    ASSERT_EQ(::unlink(work.constData()), 0);
+
+    // Nor is a folder another user made first.
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::mkdir(work.constData(), 0777), 0);
+        ASSERT_EQ(::chown(work.constData(), 65534, 65534), 0);
+        EXPECT_FALSE(AppPaths::prepareArchiveWorkFolder(temp));
+    }
 }
