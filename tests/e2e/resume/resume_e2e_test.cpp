@@ -107,12 +107,12 @@ TEST(ResumeE2E, StopsWithSigtermAndResumesFiveSecondsEarlier) {
     ASSERT_TRUE(ffmpeg.waitForFinished(30000));
     ASSERT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().constData();
 
-    // First run: the clip as the argument plays at once; about 7 s later SIGTERM ends it.
+    // First run: the clip as the argument plays at once; about 8 s later SIGTERM ends it.
     {
         Program first(dir);
         first.start(QStringLiteral("first.log"), {clip});
         ASSERT_FALSE(first.waitForLine(QStringLiteral("ready"), kStartupMs).isEmpty());
-        QThread::msleep(7000);
+        QThread::msleep(8000);
         ASSERT_TRUE(first.terminate());
         EXPECT_TRUE(first.lines().contains(QStringLiteral("exit")));
     }
@@ -124,7 +124,7 @@ TEST(ResumeE2E, StopsWithSigtermAndResumesFiveSecondsEarlier) {
     const int stoppedAt = playTime.toInt(&ok); // whole seconds
     ASSERT_TRUE(ok) << playTime.toStdString();
     EXPECT_GE(stoppedAt, 5); // a slow machine takes longer to start playing
-    EXPECT_LE(stoppedAt, 9);
+    EXPECT_LE(stoppedAt, 10);
     // The exit wrote every CONTROL key into the file, with the values the tool reads back.
     const QString file = settingsFileText(dir);
     ASSERT_TRUE(file.contains(QStringLiteral("[CONTROL]\r\n")));

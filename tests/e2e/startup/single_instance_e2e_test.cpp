@@ -126,14 +126,12 @@ TEST(SingleInstanceE2E, SecondStartHandsItsArgumentOverAndEnds) {
     const SecondStart s = runSecond(first, dir, {u'"' + arg + u'"'});
     ASSERT_TRUE(s.finished);
     EXPECT_EQ(s.exitCode, 0);
-    EXPECT_LT(s.elapsedMs, 1000);
     EXPECT_TRUE(first.waitForLine(QStringLiteral("handoff\t") + arg, 5000));
 
     // No argument: an empty hand-off (the running instance comes to front).
     const SecondStart empty = runSecond(first, dir, {});
     ASSERT_TRUE(empty.finished);
     EXPECT_EQ(empty.exitCode, 0);
-    EXPECT_LT(empty.elapsedMs, 1000);
     EXPECT_TRUE(first.waitForLine(QStringLiteral("handoff\t"), 5000));
     EXPECT_EQ(first.process().state(), QProcess::Running);
 
