@@ -53,6 +53,13 @@ QByteArray inflateLzma(const QByteArray& in, quint32 bodyLength, qsizetype limit
     if (in.size() < 9)
         return {};
     QByteArray alone = in.mid(4, 5);
+    // The properties' dictionary size comes from the file and liblzma allocates it up front
+    // (up to 4 GB for a damaged header). No match can reach further back than the output we
+    // keep, so a dictionary of `limit` bytes decodes the same.
+    const quint32 declaredDict = le32(reinterpret_cast<const uchar*>(alone.constData()) + 1);
+    const quint32 dict = quint32(qMin<qint64>(declaredDict, qMax<qint64>(limit, 4096)));
+    for (int i = 0; i < 4; ++i)
+        alone[1 + i] = char((dict >> (8 * i)) & 0xFF);
     quint64 size = bodyLength;
     for (int i = 0; i < 8; ++i)
         alone.append(char((size >> (8 * i)) & 0xFF));
