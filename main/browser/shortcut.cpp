@@ -3,6 +3,7 @@
 #include "common/textfile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QUrl>
 
@@ -174,6 +175,9 @@ QString resolveShortcut(const QString& path) {
     const bool lnk = lower.endsWith(QStringLiteral(".lnk"));
     if (!lnk && !lower.endsWith(QStringLiteral(".desktop")))
         return path;
+    // Only regular files: opening a named pipe would wait for a writer and freeze the caller.
+    if (!QFileInfo(path).isFile())
+        return {};
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return {};

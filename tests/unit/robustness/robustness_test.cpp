@@ -21,7 +21,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <random>
+
+#include <sys/stat.h>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -165,6 +169,23 @@ TEST(Robustness, DesktopEntries) {
         const QString t = desktopEntryTarget(b);
         EXPECT_LE(t.size(), b.size());
     });
+}
+
+TEST(Robustness, ShortcutThatIsANamedPipeDoesNotWaitForAWriter) {
+    QTemporaryDir dir;
+    for (const char* name : {"/pipe.lnk", "/pipe.desktop"}) {
+        const QString path = dir.path() + QString::fromLatin1(name);
+        ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        auto result = std::async(std::launch::async, [path] { return resolveShortcut(path); });
+        if (result.wait_for(std::chrono::seconds(3)) != std::future_status::ready) {
+            // Open the other end so the blocked reader comes back and the test can end.
+            QFile writer(path);
+            writer.open(QIODevice::WriteOnly);
+            writer.close();
+            ADD_FAILURE() << "waits for a writer: " << name;
+        }
+        EXPECT_EQ(result.get(), QString()) << name;
+    }
 }
 
 // ---------------------------------------------------------------- Flash headers
