@@ -2,6 +2,9 @@
 // the row of the table below). Each run does one job: list an archive into "ramdl.tmp" of the
 // application directory, or extract one entry below an output folder.
 #include "archive-helpers/archive_command.h"
+#include "archive-helpers/safe_write.h"
+#include "common/file_names.h"
+#include "common/ini.h"
 #include "common/args.h"
 #include "common/textfile.h"
 #include "platform/archive_libraries.h"
@@ -10,8 +13,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
-#include <QTextCodec>
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -112,23 +113,44 @@ void reportBadArchive(const QString& archivePath) {
 // ---------------------------------------------------------------------------------------------
 // Reading archives
 
-// Entry names are bytes: UTF-8 from archives that say so (or that libarchive converted), else
-// the Japanese Windows code page they were most likely written in.
-QString decodeName(const char* bytes) {
-    if (!bytes)
-        return {};
-    const QByteArray raw(bytes);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(raw);
-    if (!utf8.hasError())
-        return text;
-    if (QTextCodec* c = QTextCodec::codecForName("Windows-31J"))
-        return c->toUnicode(raw);
-    return QString::fromLatin1(raw);
+// RAR names without the Unicode flag come from the archive library with every "\" byte made
+// a "/", also where "\" is the second byte of a Shift-JIS character (表, ソ, 能, ...). Such a
+// "/" right after a lead byte is put back before the name is decoded.
+QByteArray repairShiftJisSeparators(QByteArray raw) {
+    for (qsizetype i = 0; i + 1 < raw.size(); ++i) {
+        const auto b = static_cast<unsigned char>(raw[i]);
+        if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) {
+            if (raw[i + 1] == '/')
+                raw[i + 1] = '\\';
+            ++i;
+        }
+    }
+    return raw;
 }
 
+// An entry's name as the program shows it: the file-name mapping of its bytes, "." and empty
+// steps dropped (so "./a" and "a" are one place). A null string for a name that cannot be
+// listed: none at all, or a line break inside (it would add lines to the listing file).
 QString entryName(struct archive_entry* e) {
-    return decodeName(archive_entry_pathname(e));
+    const char* bytes = archive_entry_pathname(e);
+    if (!bytes || !*bytes)
+        return {};
+    QByteArray raw(bytes);
+    if (raw.contains('\r') || raw.contains('\n'))
+        return {};
+    if (thisFormat().flavor == Flavor::Rar && file_names::fromBytes(raw) != QString::fromUtf8(raw))
+        raw = repairShiftJisSeparators(raw);
+    QStringList kept;
+    for (const QString& step : file_names::fromBytes(raw).split(u'/'))
+        if (!step.isEmpty() && step != QLatin1String("."))
+            kept << step;
+    if (kept.isEmpty())
+        return {};
+    return kept.join(u'/');
+}
+
+QString decodeName(const char* bytes) {
+    return bytes ? file_names::fromBytes(QByteArray(bytes)) : QString();
 }
 
 struct ArchiveCloser {
@@ -145,7 +167,11 @@ ArchivePtr openArchive(const QString& path) {
         return {};
     if (f.filters)
         archive_read_support_filter_all(a.get());
-    if (archive_read_open_filename(a.get(), QFile::encodeName(path).constData(), 64 * 1024) !=
+    // LZH archives made on Japanese systems hold Shift-JIS names and do not say so; without
+    // the option the library stops at the first such name.
+    if (std::strcmp(f.program, "lzh") == 0)
+        archive_read_set_format_option(a.get(), "lha", "hdrcharset", "CP932");
+    if (archive_read_open_filename(a.get(), file_names::resolve(path).constData(), 64 * 1024) !=
         ARCHIVE_OK)
         return {};
     return a;
@@ -167,6 +193,19 @@ QString ownFolder() {
     return QFileInfo(QString::fromLocal8Bit(g_argv[0])).absolutePath() + u'/';
 }
 
+// Whether the rar library would call the entry's packed size 0 (folders and empty files are
+// not listed). A link's packed data is its target.
+bool rarPackedEmpty(struct archive_entry* e) {
+    const unsigned type = archive_entry_filetype(e);
+    if (type == AE_IFDIR)
+        return true;
+    if (type == AE_IFLNK) {
+        const char* target = archive_entry_symlink(e);
+        return !target || !*target;
+    }
+    return archive_entry_size(e) == 0;
+}
+
 void list(const QString& archivePath) {
     const HelperFormat& f = thisFormat();
     QStringList lines;
@@ -178,7 +217,7 @@ void list(const QString& archivePath) {
             const QString name = entryName(e);
             bool listed = !name.isEmpty();
             if (f.flavor == Flavor::Rar)
-                listed = listed && !folder && archive_entry_size(e) != 0;
+                listed = listed && !rarPackedEmpty(e);
             if (listed)
                 lines << listingLine(name, folder);
             if (archive_read_data_skip(a.get()) == ARCHIVE_FATAL)
@@ -193,217 +232,209 @@ void list(const QString& archivePath) {
 // Extraction
 
 QByteArray fsPath(const QString& p) {
-    return QFile::encodeName(p);
+    return file_names::resolve(p);
 }
+
+// Why an extraction failed: a damaged or hostile archive, or an entry too large to write.
+enum class Failure { None, BadArchive, TooLarge };
+
+struct Outcome {
+    Failure failure = Failure::None;
+    QString entry;       // the entry that was too large
+    int64_t limit = 0;   // the limit it ran into, in bytes
+};
 
 // The output folder and, when missing too, its parent; nothing deeper.
 bool makeOutputFolder(const QString& folder) {
     struct stat st {};
-    if (stat(fsPath(folder).constData(), &st) == 0)
+    if (lstat(fsPath(folder).constData(), &st) == 0)
         return S_ISDIR(st.st_mode);
     const qsizetype slash = folder.lastIndexOf(u'/');
     if (slash > 0) {
         const QString parent = folder.left(slash);
-        if (stat(fsPath(parent).constData(), &st) != 0)
+        if (lstat(fsPath(parent).constData(), &st) != 0)
             mkdir(fsPath(parent).constData(), 0777);
     }
     return mkdir(fsPath(folder).constData(), 0777) == 0;
 }
 
-// Creates (or accepts) the real folders of the given steps below base. A step that is a
-// symbolic link is refused: following it could lead out of the output folder.
-bool makeFoldersBelow(const QString& base, const QStringList& steps) {
-    QString path = base;
-    for (const QString& step : steps) {
-        path += u'/' + step;
-        struct stat st {};
-        if (lstat(fsPath(path).constData(), &st) == 0) {
-            if (!S_ISDIR(st.st_mode))
+// The most one entry may write before the helper gives up on it: the setting CONTROL
+// ArcExtractLimit of "Quillon.ini" in MiB (default 4 GiB), or the free space of the work
+// folder less 5 %, whichever is smaller.
+int64_t extractionLimit(const FolderFd& out) {
+    int64_t limit = int64_t(4096) << 20;
+    bool ok = false;
+    const qint64 mib = ini::read(ownFolder() + QStringLiteral("../../Quillon.ini"),
+                                 QStringLiteral("CONTROL"), QStringLiteral("ArcExtractLimit"))
+                           .trimmed()
+                           .toLongLong(&ok);
+    if (ok && mib > 0 && mib < (int64_t(1) << 40))
+        limit = mib << 20;
+    return writeLimit(limit, freeBytes(out));
+}
+
+// The entry's data blocks. Any warning of the library on the data (a CRC that does not
+// match, damaged packing) makes the data bad: nothing of it is kept.
+DataSource entryData(struct archive* a) {
+    return [a](const std::function<bool(int64_t, const void*, size_t)>& sink) {
+        for (;;) {
+            const void* buffer = nullptr;
+            size_t size = 0;
+            la_int64_t offset = 0;
+            const int r = archive_read_data_block(a, &buffer, &size, &offset);
+            if (r == ARCHIVE_EOF)
+                return true;
+            if (r != ARCHIVE_OK)
                 return false;
-            continue;
+            if (!sink(offset, buffer, size))
+                return false;
         }
-        if (mkdir(fsPath(path).constData(), 0777) != 0 && errno != EEXIST)
-            return false;
-        if (lstat(fsPath(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
-            return false;
-    }
-    return true;
+    };
 }
 
-// The entry's data into a new file beside target, then renamed over it: the rename replaces
-// whatever link sat there instead of writing through it, and a failed read leaves no half file.
-bool writeData(struct archive* a, struct archive_entry* e, const QString& target) {
-    QByteArray tmp = fsPath(target + QStringLiteral(".quillon-XXXXXX"));
-    const int fd = mkstemp(tmp.data());
-    if (fd < 0)
-        return false;
-    bool ok = true;
-    const void* buffer = nullptr;
-    size_t size = 0;
-    la_int64_t offset = 0;
-    off_t written = 0;
-    for (;;) {
-        const int r = archive_read_data_block(a, &buffer, &size, &offset);
-        if (r == ARCHIVE_EOF)
-            break;
-        if (r < ARCHIVE_WARN) {
-            ok = false;
-            break;
-        }
-        // Sparse entries leave holes between blocks.
-        if (offset > written && lseek(fd, offset, SEEK_SET) < 0) {
-            ok = false;
-            break;
-        }
-        const char* p = static_cast<const char*>(buffer);
-        size_t left = size;
-        while (left > 0) {
-            const ssize_t n = ::write(fd, p, left);
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                ok = false;
-                break;
-            }
-            p += n;
-            left -= static_cast<size_t>(n);
-        }
-        if (!ok)
-            break;
-        written = offset + static_cast<off_t>(size);
-    }
-    // A hole at the end of a sparse entry shows only in its size.
-    if (ok && archive_entry_size_is_set(e) && archive_entry_size(e) > written)
-        written = static_cast<off_t>(archive_entry_size(e));
-    if (ok && ftruncate(fd, written) != 0)
-        ok = false;
-    // mkstemp makes the file private; an extracted file gets the usual permissions.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    if (::close(fd) != 0)
-        ok = false;
-    if (ok && ::rename(tmp.constData(), fsPath(target).constData()) != 0)
-        ok = false;
-    if (!ok)
-        ::unlink(tmp.constData());
-    return ok;
-}
-
-bool pathExists(const QString& path, struct stat* st) {
-    return lstat(fsPath(path).constData(), st) == 0;
-}
-
-// Makes room for a new entry at target. False when the entry must not or cannot go there.
-// keep is set when an existing entry stays as it is (a helper that never overwrites).
-bool prepareTarget(const QString& target, bool* keep) {
-    *keep = false;
-    struct stat st {};
-    if (!pathExists(target, &st))
-        return true;
-    if (!thisFormat().overwrite) {
-        *keep = true;
-        return true;
-    }
-    if (S_ISDIR(st.st_mode))
-        return false;
-    return true;
+// expectedCrc: the CRC the archive stores for the entry, where the archive library does not
+// check it itself (RAR 4).
+Outcome writeEntryData(struct archive* a, struct archive_entry* e, const FolderFd& folder,
+                       const QString& leaf, const QString& name, int64_t limit,
+                       std::optional<uint32_t> expected = std::nullopt) {
+    const int64_t finalSize = archive_entry_size_is_set(e) ? archive_entry_size(e) : 0;
+    uint32_t crc = 0;
+    const DataSource data = entryData(a);
+    const DataSource counted = [&](const std::function<bool(int64_t, const void*, size_t)>& sink) {
+        return data([&](int64_t offset, const void* bytes, size_t size) {
+            crc = crc32Update(crc, bytes, size);
+            return sink(offset, bytes, size);
+        });
+    };
+    const WriteResult r =
+        writeFileAt(folder, file_names::toBytes(leaf), counted, finalSize, limit,
+                    [&] { return !expected || *expected == crc; });
+    if (r == WriteResult::Ok)
+        return {};
+    if (r == WriteResult::TooLarge)
+        return {Failure::TooLarge, name, limit};
+    return {Failure::BadArchive, {}, 0};
 }
 
 // Finds the entry named linkName again (a hard link's data sits with its first name) and
-// writes its data to target.
-bool writeLinkedData(const QString& archivePath, const QString& linkName, const QString& target) {
+// writes its data to leaf in folder.
+Outcome writeLinkedData(const QString& archivePath, const QString& linkName,
+                        const FolderFd& folder, const QString& leaf, const QString& name,
+                        int64_t limit) {
     ArchivePtr a = openArchive(archivePath);
     if (!a)
-        return false;
+        return {Failure::BadArchive, {}, 0};
     const QString wanted = listingLine(linkName, false);
     struct archive_entry* e = nullptr;
     while (nextHeader(a.get(), &e)) {
         if (listingLine(entryName(e), false) == wanted && archive_entry_filetype(e) == AE_IFREG &&
             !archive_entry_hardlink(e))
-            return writeData(a.get(), e, target);
+            return writeEntryData(a.get(), e, folder, leaf, name, limit);
         if (archive_read_data_skip(a.get()) == ARCHIVE_FATAL)
-            return false;
+            break;
     }
-    return false;
+    return {Failure::BadArchive, {}, 0};
 }
 
-// Writes the current entry below the output folder at its path inside the archive.
-bool extractEntry(struct archive* a, struct archive_entry* e, const QString& archivePath,
-                  const QString& outputFolder) {
-    const std::optional<QStringList> steps = safeEntryComponents(entryName(e));
+// Writes the current entry below the output folder at its path inside the archive. Every
+// folder on the way is opened without following links, and no link entry is ever made:
+// links, once on disk, would let a later entry's path lead anywhere.
+Outcome extractEntry(struct archive* a, struct archive_entry* e, const QString& archivePath,
+                     const FolderFd& out, std::optional<uint32_t> expectedCrc) {
+    const Outcome bad{Failure::BadArchive, {}, 0};
+    const QString name = entryName(e);
+    const std::optional<QStringList> steps = safeEntryComponents(name);
     if (!steps)
-        return false;
+        return bad;
     const unsigned type = archive_entry_filetype(e);
+    if (type == AE_IFLNK)
+        return bad;
     if (type == AE_IFDIR)
-        return makeFoldersBelow(outputFolder, *steps);
-    if (!makeFoldersBelow(outputFolder, steps->mid(0, steps->size() - 1)))
-        return false;
-    const QString target = outputFolder + u'/' + steps->join(u'/');
-    bool keep = false;
-    if (!prepareTarget(target, &keep))
-        return false;
-    if (keep)
-        return true;
-
+        return openFoldersBelow(out, *steps).valid() ? Outcome{} : bad;
+    if (type != AE_IFREG && !archive_entry_hardlink(e))
+        return bad; // devices, pipes and sockets are not files to play
+    const FolderFd folder = openFoldersBelow(out, steps->mid(0, steps->size() - 1));
+    if (!folder.valid())
+        return bad;
+    const QString leaf = steps->last();
+    switch (entryKindAt(folder, file_names::toBytes(leaf))) {
+    case 1: // a file of that name is already there
+        if (!thisFormat().overwrite)
+            return {};
+        break;
+    case 2:
+        return bad;
+    default:
+        break;
+    }
+    // The size the entry says it has must fit before anything is written.
+    const int64_t limit = extractionLimit(out);
+    if (archive_entry_size_is_set(e) && archive_entry_size(e) > limit)
+        return {Failure::TooLarge, name, limit};
     if (const char* link = archive_entry_hardlink(e)) {
-        const QString linkName = decodeName(link);
-        if (!safeEntryComponents(linkName))
-            return false;
-        return writeLinkedData(archivePath, linkName, target);
+        const std::optional<QStringList> linkSteps = safeEntryComponents(decodeName(link));
+        if (!linkSteps)
+            return bad;
+        return writeLinkedData(archivePath, linkSteps->join(u'/'), folder, leaf, name, limit);
     }
-    if (type == AE_IFLNK) {
-        const QString linkTarget = decodeName(archive_entry_symlink(e));
-        if (!linkStaysInside(*steps, linkTarget))
-            return false;
-        ::unlink(fsPath(target).constData());
-        return ::symlink(fsPath(linkTarget).constData(), fsPath(target).constData()) == 0;
-    }
-    if (type != AE_IFREG)
-        return false; // devices, pipes and sockets are not files to play
-    return writeData(a, e, target);
+    return writeEntryData(a, e, folder, leaf, name, limit, expectedCrc);
 }
 
 // Extracts the entry (or, for the rar helper, every entry of that name, or all for "*.*").
-// True on success.
-bool extract(const ExtractionCommand& c) {
+Outcome extract(const ExtractionCommand& c) {
     const HelperFormat& f = thisFormat();
+    const Outcome bad{Failure::BadArchive, {}, 0};
     if (!makeOutputFolder(c.outputFolder))
-        return false;
+        return bad;
+    // The output folder itself must be a real folder, not a link to one.
+    const FolderFd out = openOutputFolder(fsPath(c.outputFolder));
+    if (!out.valid())
+        return bad;
     ArchivePtr a = openArchive(c.archivePath);
     if (!a)
-        return false;
+        return bad;
     const bool all = f.flavor == Flavor::Rar && c.entryPath == QLatin1String("*.*");
-    QString wanted = listingLine(c.entryPath, false);
-    if (wanted.endsWith(u'\\'))
-        wanted.chop(1);
+    QString wanted;
+    if (const auto steps = safeEntryComponents(c.entryPath))
+        wanted = steps->join(u'\\');
+    else if (!all)
+        return bad;
     bool found = false;
     struct archive_entry* e = nullptr;
-    for (;;) {
+    std::vector<std::optional<uint32_t>> rarCrcs;
+    bool rarCrcsRead = false;
+    for (size_t ordinal = 0;; ++ordinal) {
         const int r = archive_read_next_header(a.get(), &e);
         if (r == ARCHIVE_EOF)
             break;
         if (r != ARCHIVE_OK && r != ARCHIVE_WARN)
-            return false;
-        // Folder entries end in "/" inside the archive, never in the command.
+            return bad;
+        if (archive_format(a.get()) == ARCHIVE_FORMAT_RAR && !rarCrcsRead) {
+            rarCrcs = rar4FileCrcs(fsPath(c.archivePath));
+            rarCrcsRead = true;
+        }
+        const std::optional<uint32_t> crc =
+            ordinal < rarCrcs.size() ? rarCrcs[ordinal] : std::nullopt;
         QString name = listingLine(entryName(e), false);
         if (name.endsWith(u'\\'))
             name.chop(1);
         const bool match =
-            all || (f.flavor == Flavor::Rar ? sameEntryIgnoringCase(name, wanted) : name == wanted);
+            all || (!name.isEmpty() &&
+                    (f.flavor == Flavor::Rar ? sameEntryIgnoringCase(name, wanted) : name == wanted));
         if (match) {
             found = true;
-            if (!extractEntry(a.get(), e, c.archivePath, c.outputFolder))
-                return false;
+            const Outcome o = extractEntry(a.get(), e, c.archivePath, out, crc);
+            if (o.failure != Failure::None)
+                return o;
             if (f.flavor == Flavor::Family)
-                return true;
+                return {};
         } else if (archive_read_data_skip(a.get()) == ARCHIVE_FATAL) {
-            return false;
+            return bad;
         }
     }
     // The rar library reports nothing for a name it does not hold; the family's command
     // fails, which is what a user asking for that entry should hear.
-    return found || f.flavor == Flavor::Rar;
+    return (found || f.flavor == Flavor::Rar) ? Outcome{} : bad;
 }
 
 } // namespace
@@ -421,9 +452,10 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // File names in the argument keep their bytes (a name that is not UTF-8 included).
     QStringList args;
     for (int i = 1; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
+        args << file_names::argumentText(QByteArray(argv[i]));
     const QString argument = companionArgument(args);
     if (argument.isEmpty())
         return 0;
@@ -438,7 +470,15 @@ int main(int argc, char** argv) {
         reportBadArchive(argument.left(argument.size() - 5));
         return 1;
     }
-    if (!extract(*command)) {
+    const Outcome o = extract(*command);
+    if (o.failure == Failure::TooLarge) {
+        showMessage(command->archivePath + QStringLiteral("\r\n") + o.entry +
+                        QStringLiteral("\r\nは展開すると %1 MB を超えるため、解凍を中止しました。")
+                            .arg(o.limit >> 20),
+                    QStringLiteral("解凍エラー"), MsgIcon::Information);
+        return 1;
+    }
+    if (o.failure != Failure::None) {
         reportBadArchive(command->archivePath);
         return 1;
     }

@@ -402,8 +402,8 @@ TEST_F(HelperTest, JapaneseEntryNamesFromShiftJisAndUtf8Zips) {
     }
 }
 
-// Entries that would land outside the output folder are refused with the bad-archive
-// message, and nothing is written outside it.
+// Entries that would land outside the output folder, and links of any kind, are refused with
+// the bad-archive message, and nothing is written outside it.
 TEST_F(HelperTest, HostileEntriesAreRefused) {
     const QString hostile = work(QStringLiteral("hostile.zip"));
     ASSERT_EQ(tool(QStringLiteral("python3"),
@@ -486,12 +486,13 @@ TEST_F(HelperTest, HostileEntriesAreRefused) {
     EXPECT_EQ(runQuoted(QStringLiteral("tar"),
                         links + QStringLiteral("\\b.txt/") + out + QStringLiteral("/ Arc")),
               0);
-    EXPECT_EQ(runQuoted(QStringLiteral("tar"),
+    EXPECT_EQ(dialogLog(), QString());
+    // A link is never made, not even one that points inside: a later entry could go through it.
+    EXPECT_NE(runQuoted(QStringLiteral("tar"),
                         links + QStringLiteral("\\in-link/") + out + QStringLiteral("/ Arc")),
               0);
-    EXPECT_EQ(QFileInfo(out + QStringLiteral("in-link")).symLinkTarget(),
-              out + QStringLiteral("b.txt"));
-    EXPECT_EQ(dialogLog(), QString());
+    EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral("in-link")));
+    EXPECT_FALSE(QFileInfo(out + QStringLiteral("in-link")).isSymLink());
 }
 
 // tar keeps a hard link's data with the first name only; extracted alone it still gets it.

@@ -55,21 +55,22 @@ QByteArray makeStoredRar4(const QList<Rar4Entry>& entries) {
     out += block(main);
 
     for (const Rar4Entry& e : entries) {
-        const QByteArray name = e.name.toLatin1();
-        const QByteArray data = e.folder ? QByteArray() : e.data;
+        const QByteArray name = e.rawName.isEmpty() ? e.name.toLatin1() : e.rawName;
+        const bool link = !e.linkTarget.isEmpty();
+        const QByteArray data = e.folder ? QByteArray() : link ? e.linkTarget : e.data;
         QByteArray h;
         h.append(char(0x74));                            // file header
         put16(h, 0x8000 | (e.folder ? 0x00E0 : 0x0000)); // long block; folder dictionary bits
         put16(h, 32 + name.size());                      // header size
         put32(h, data.size());                           // packed size
         put32(h, data.size());                           // unpacked size
-        h.append(char(2));                               // host: Win32
-        put32(h, crc32(data));
+        h.append(char(link ? 3 : 2));                    // host: Unix / Win32
+        put32(h, crc32(data) ^ (e.badCrc ? 0x5A5A5A5Au : 0u));
         put32(h, (44u << 25) | (1u << 21) | (1u << 16)); // DOS time 2024-01-01 00:00
         h.append(char(20));                              // version needed 2.0
         h.append(char(0x30));                            // method: store
         put16(h, name.size());
-        put32(h, e.folder ? 0x10 : 0x20); // attributes: folder / archive
+        put32(h, link ? 0xA1FF : e.folder ? 0x10 : 0x20); // symlink mode / folder / archive
         h += name;
         out += block(h) + data;
     }

@@ -11,6 +11,9 @@ struct Rar4Entry {
     QString name;    // "\" separated, as a Windows RAR holds it
     QByteArray data; // ignored for folders
     bool folder = false;
+    QByteArray rawName;    // when set, the name's bytes as stored (no Unicode flag)
+    QByteArray linkTarget; // when set, a symbolic link (Unix host) to this target
+    bool badCrc = false;   // the stored CRC does not match the data
 };
 
 QByteArray makeStoredRar4(const QList<Rar4Entry>& entries);
