@@ -20,7 +20,18 @@ int settingsVerb(const QStringList& args, QTextStream& out, QTextStream& err) {
         return 1;
     }
     const AppPaths paths = AppPaths::forAppDir(args[0]);
-    const SettingsLineTable table = SettingsLineTable::load(paths.settingsPath());
+    // Only looks: a missing settings file is not created.
+    textfile::ReadStatus status = textfile::ReadStatus::Ok;
+    const SettingsLineTable table = SettingsLineTable::load(paths.settingsPath(), false, &status);
+    if (status != textfile::ReadStatus::Ok && status != textfile::ReadStatus::Missing) {
+        err << "quillon-tool: cannot read " << paths.settingsPath() << ": "
+            << (status == textfile::ReadStatus::NotRegular ? "not a regular file"
+                : status == textfile::ReadStatus::TooLarge
+                    ? "larger than " + QString::number(textfile::kMaxReadBytes >> 20) + " MiB"
+                    : "unreadable")
+            << '\n';
+        return 1;
+    }
     const Settings s = loadSettings(table, {paths.systemRoot, paths.tempDir, paths.desktopDir});
     if (args.size() == 2) {
         if (!writeControlAndJoystick(paths.settingsPath(), s)) {

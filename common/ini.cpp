@@ -3,6 +3,9 @@
 #include "common/textfile.h"
 
 #include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QStringList>
 
 namespace quillon::ini {
@@ -33,6 +36,10 @@ bool same(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+QString folded(const QString& s) {
+    return s.trimmed().toCaseFolded();
+}
+
 QString limitBytes(const QString& value) {
     QString out;
     int bytes = 0;
@@ -46,6 +53,19 @@ QString limitBytes(const QString& value) {
         i += len - 1;
     }
     return out;
+}
+
+QString storedValue(QString v) {
+    v = v.trimmed();
+    // Quotes around the whole value are dropped, as the profile functions do.
+    if (v.size() >= 2 && ((v.startsWith(u'"') && v.endsWith(u'"')) ||
+                          (v.startsWith(u'\'') && v.endsWith(u'\''))))
+        v = v.mid(1, v.size() - 2);
+    return limitBytes(v);
+}
+
+bool hasLineBreak(const QString& s) {
+    return s.contains(u'\n') || s.contains(u'\r');
 }
 
 } // namespace
@@ -64,59 +84,164 @@ QString read(const QString& path, const QString& section, const QString& key) {
         if (!inSection)
             continue;
         QString k, v;
-        if (keyLine(line, &k, &v) && same(k, key)) {
-            v = v.trimmed();
-            // Quotes around the whole value are dropped, as the profile functions do.
-            if (v.size() >= 2 && ((v.startsWith(u'"') && v.endsWith(u'"')) ||
-                                  (v.startsWith(u'\'') && v.endsWith(u'\''))))
-                v = v.mid(1, v.size() - 2);
-            return limitBytes(v);
-        }
+        if (keyLine(line, &k, &v) && same(k, key))
+            return storedValue(v);
     }
     return QString(u""_qs);
 }
 
 bool write(const QString& path, const QString& section, const QString& key, const QString& value) {
-    // A line break would split the entry into lines of its own (a file name can hold one).
-    for (const QString* part : {&section, &key, &value})
-        if (part->contains(u'\n') || part->contains(u'\r'))
-            return false;
-    QStringList lines = textfile::readLines(path);
-    qsizetype header = -1;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString s = sectionName(lines[i]);
-        if (!s.isNull() && same(s, section)) {
-            header = i;
-            break;
+    bool ok = false;
+    Document doc = Document::load(path, &ok);
+    // A file that is there but cannot be read is not replaced by one holding this key alone.
+    if (!ok)
+        return false;
+    return doc.write(section, key, value) && doc.save(path);
+}
+
+Document Document::load(const QString& path, bool* ok) {
+    Document d;
+    QByteArray bytes;
+    const textfile::ReadStatus status = textfile::readBytes(path, &bytes);
+    if (ok)
+        *ok = status == textfile::ReadStatus::Ok || status == textfile::ReadStatus::Missing;
+    if (textfile::isUtf16(bytes)) {
+        d.utf16_ = true;
+        d.bigEndian_ = bytes.startsWith("\xFE\xFF");
+        QString text = textfile::decode(bytes);
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        QStringList lines = text.split(u'\n');
+        if (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        for (QString& l : lines) {
+            if (l.endsWith(u'\r'))
+                l.chop(1);
+            d.lines_.push_back({{}, l, true, {}});
         }
-    }
-    const QString newLine = key + u'=' + value;
-    if (header < 0) {
-        lines << (u'[' + section + u']') << newLine;
     } else {
-        qsizetype end = lines.size();
-        qsizetype lastKey = header;
-        bool replaced = false;
-        for (qsizetype i = header + 1; i < lines.size(); ++i) {
-            if (!sectionName(lines[i]).isNull()) {
-                end = i;
-                break;
-            }
-            QString k;
-            if (keyLine(lines[i], &k, nullptr)) {
-                lastKey = i;
-                if (same(k, key)) {
-                    lines[i] = newLine;
-                    replaced = true;
-                    break;
-                }
-            }
+        if (bytes.startsWith("\xEF\xBB\xBF")) {
+            // The mark stays with the first line's bytes; its text goes without it.
+            const QList<QByteArray> lines = textfile::splitLines(bytes);
+            for (qsizetype i = 0; i < lines.size(); ++i)
+                d.lines_.push_back(
+                    {lines[i], textfile::decodeLine(i == 0 ? lines[i].mid(3) : lines[i]), false, {}});
+        } else {
+            for (const QByteArray& l : textfile::splitLines(bytes))
+                d.lines_.push_back({l, textfile::decodeLine(l), false, {}});
         }
-        Q_UNUSED(end);
-        if (!replaced)
-            lines.insert(lastKey + 1, newLine);
     }
-    return textfile::writeLines(path, lines);
+    d.index();
+    return d;
+}
+
+void Document::index() {
+    sections_.clear();
+    sectionIndex_.clear();
+    sections_.push_back(Section{});
+    for (int i = 0; i < int(lines_.size()); ++i) {
+        const QString s = sectionName(lines_[i].text);
+        if (!s.isNull()) {
+            Section sec;
+            sec.name = s;
+            sec.headerLine = i;
+            sections_.push_back(sec);
+            const QString f = folded(s);
+            if (!sectionIndex_.contains(f))
+                sectionIndex_.insert(f, int(sections_.size()) - 1);
+            continue;
+        }
+        Section& sec = sections_.back();
+        QString k;
+        if (keyLine(lines_[i].text, &k, nullptr)) {
+            sec.lastKeyLine = i;
+            const QString f = folded(k);
+            if (!sec.keys.contains(f))
+                sec.keys.insert(f, {i, -1});
+        }
+    }
+}
+
+Document::Line* Document::lineAt(std::pair<int, int> where) {
+    Line& l = lines_[size_t(where.first)];
+    return where.second < 0 ? &l : &l.following[size_t(where.second)];
+}
+
+QString Document::read(const QString& section, const QString& key) const {
+    const auto s = sectionIndex_.constFind(folded(section));
+    if (s == sectionIndex_.cend())
+        return QString(u""_qs);
+    const Section& sec = sections_[size_t(*s)];
+    const auto k = sec.keys.constFind(folded(key));
+    if (k == sec.keys.cend())
+        return QString(u""_qs);
+    const Line& l = lines_[size_t(k->first)];
+    const Line& line = k->second < 0 ? l : l.following[size_t(k->second)];
+    QString name, value;
+    keyLine(line.text, &name, &value);
+    return storedValue(value);
+}
+
+bool Document::write(const QString& section, const QString& key, const QString& value) {
+    // A line break would split the entry into lines of its own (a file name can hold one).
+    if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value))
+        return false;
+    const QString newLine = key + u'=' + value;
+    const QString fs = folded(section);
+    auto s = sectionIndex_.find(fs);
+    if (s == sectionIndex_.end()) {
+        lines_.push_back({{}, u'[' + section + u']', true, {}});
+        Section sec;
+        sec.name = section;
+        sec.headerLine = int(lines_.size()) - 1;
+        sections_.push_back(sec);
+        s = sectionIndex_.insert(fs, int(sections_.size()) - 1);
+    }
+    Section& sec = sections_[size_t(*s)];
+    const QString fk = folded(key);
+    if (const auto k = sec.keys.find(fk); k != sec.keys.end()) {
+        Line* l = lineAt(*k);
+        if (l->text != newLine) {
+            l->text = newLine;
+            l->dirty = true;
+        }
+        return true;
+    }
+    // A new key goes after the section's last key (after the header when it has none).
+    const int at = sec.lastKeyLine >= 0 ? sec.lastKeyLine : sec.headerLine;
+    std::vector<Line>& after = lines_[size_t(at)].following;
+    after.push_back({{}, newLine, true, {}});
+    sec.keys.insert(fk, {at, int(after.size()) - 1});
+    if (sec.lastKeyLine < 0)
+        sec.lastKeyLine = at;
+    return true;
+}
+
+bool Document::save(const QString& path) const {
+    QByteArray out;
+    QStringEncoder utf16(bigEndian_ ? QStringEncoder::Utf16BE : QStringEncoder::Utf16LE);
+    if (utf16_)
+        out += bigEndian_ ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
+    const auto put = [&](const Line& l) {
+        if (utf16_) {
+            out += QByteArray(utf16(l.text + QStringLiteral("\r\n")));
+            return;
+        }
+        out += l.dirty ? textfile::encode(l.text) : l.raw;
+        out += "\r\n";
+    };
+    for (const Line& l : lines_) {
+        put(l);
+        for (const Line& f : l.following)
+            put(f);
+    }
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    if (f.write(out) != out.size()) {
+        f.cancelWriting();
+        return false;
+    }
+    return f.commit();
 }
 
 } // namespace quillon::ini

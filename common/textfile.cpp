@@ -1,10 +1,16 @@
 #include "common/textfile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTextCodec>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quillon::textfile {
 namespace {
@@ -48,14 +54,110 @@ QByteArray encode(const QString& text) {
     return text.toUtf8();
 }
 
+bool isUtf16(const QByteArray& bytes) {
+    return bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+}
+
+QString decodeLine(const QByteArray& line) {
+    if (systemCodePage() == CodePage::Utf8 && isValidUtf8(line))
+        return QString::fromUtf8(line);
+    return decodeCp932(line);
+}
+
 QString decode(const QByteArray& bytes) {
-    if (systemCodePage() == CodePage::Utf8 && isValidUtf8(bytes)) {
-        QString s = QString::fromUtf8(bytes);
-        if (s.startsWith(QChar(0xFEFF)))
-            s.remove(0, 1);
-        return s;
+    if (isUtf16(bytes)) {
+        QStringDecoder d(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE
+                                                       : QStringDecoder::Utf16BE);
+        return QString(d.decode(bytes.mid(2)));
     }
-    return decodeCp932(bytes);
+    QByteArray b = bytes;
+    if (b.startsWith("\xEF\xBB\xBF"))
+        b.remove(0, 3);
+    if (systemCodePage() == CodePage::Cp932)
+        return decodeCp932(b);
+    if (isValidUtf8(b))
+        return QString::fromUtf8(b);
+    // Line by line: only the lines that are not UTF-8 are CP932.
+    QString out;
+    qsizetype start = 0;
+    while (start <= b.size()) {
+        qsizetype nl = b.indexOf('\n', start);
+        const qsizetype end = nl < 0 ? b.size() : nl;
+        out += decodeLine(b.mid(start, end - start));
+        if (nl < 0)
+            break;
+        out += u'\n';
+        start = nl + 1;
+    }
+    return out;
+}
+
+QList<QByteArray> splitLines(const QByteArray& bytes) {
+    QList<QByteArray> lines = bytes.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    for (QByteArray& l : lines)
+        if (l.endsWith('\r'))
+            l.chop(1);
+    return lines;
+}
+
+ReadStatus readBytes(const QString& path, QByteArray* out, qint64 maxBytes) {
+    out->clear();
+    // Non-blocking, so that opening a pipe does not wait for a writer.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT || errno == ENOTDIR ? ReadStatus::Missing : ReadStatus::Unreadable;
+    struct stat st {};
+    ReadStatus status = ReadStatus::Ok;
+    if (::fstat(fd, &st) != 0)
+        status = ReadStatus::Unreadable;
+    else if (!S_ISREG(st.st_mode))
+        status = ReadStatus::NotRegular;
+    else if (st.st_size > maxBytes)
+        status = ReadStatus::TooLarge;
+    if (status == ReadStatus::Ok) {
+        // Read to the end, never past the limit (the file may grow while it is read).
+        QByteArray data;
+        data.reserve(qsizetype(st.st_size));
+        char buf[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                status = ReadStatus::Unreadable;
+                break;
+            }
+            if (n == 0)
+                break;
+            if (data.size() + n > maxBytes) {
+                status = ReadStatus::TooLarge;
+                break;
+            }
+            data.append(buf, n);
+        }
+        if (status == ReadStatus::Ok)
+            *out = std::move(data);
+    }
+    ::close(fd);
+    return status;
+}
+
+QString describe(ReadStatus status) {
+    switch (status) {
+    case ReadStatus::Ok:
+        return {};
+    case ReadStatus::Missing:
+        return QStringLiteral("ファイルがありません。");
+    case ReadStatus::NotRegular:
+        return QStringLiteral("通常のファイルではありません。");
+    case ReadStatus::TooLarge:
+        return QStringLiteral("ファイルが大きすぎます（%1 MB まで）。").arg(kMaxReadBytes >> 20);
+    case ReadStatus::Unreadable:
+        return QStringLiteral("ファイルを読み込めません。");
+    }
+    return {};
 }
 
 int cp932Width(const QString& text) {
@@ -73,20 +175,32 @@ int cp932Width(const QString& text) {
     return width;
 }
 
+QString read(const QString& path, ReadStatus* status) {
+    QByteArray bytes;
+    const ReadStatus r = readBytes(path, &bytes);
+    if (status)
+        *status = r;
+    return r == ReadStatus::Ok ? decode(bytes) : QString();
+}
+
 QString read(const QString& path, bool* ok) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (ok)
-            *ok = false;
-        return {};
-    }
+    ReadStatus status = ReadStatus::Ok;
+    QString text = read(path, &status);
     if (ok)
-        *ok = true;
-    return decode(f.readAll());
+        *ok = status == ReadStatus::Ok;
+    return text;
 }
 
 QStringList readLines(const QString& path, bool* ok) {
-    QString text = read(path, ok);
+    ReadStatus status = ReadStatus::Ok;
+    QStringList lines = readLines(path, &status);
+    if (ok)
+        *ok = status == ReadStatus::Ok;
+    return lines;
+}
+
+QStringList readLines(const QString& path, ReadStatus* status) {
+    QString text = read(path, status);
     if (text.isEmpty())
         return {};
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

@@ -20,6 +20,7 @@
 #include "main/playback/player_window.h"
 #include "main/playback/web_address_bar.h"
 #include "main/playback/window_behaviour.h"
+#include "platform/dialogs.h"
 #include "platform/priority.h"
 #include "platform/real_services.h"
 #include "platform/termination_signals.h"
@@ -66,7 +67,17 @@ App::App(AppConfig config) : config_(std::move(config)) {
     step("screen", [&] { screen_ = readScreenMetrics(services_.dialogs); });
     step("settings", [&] {
         ini_.setPath(paths_.settingsPath());
-        const SettingsLineTable table = SettingsLineTable::load(paths_.settingsPath());
+        textfile::ReadStatus status = textfile::ReadStatus::Ok;
+        const SettingsLineTable table =
+            SettingsLineTable::load(paths_.settingsPath(), true, &status);
+        // A settings file that is a pipe, a device or far too large is not read (and the exit
+        // leaves it alone); say so instead of hanging or starting silently with defaults.
+        if (status != textfile::ReadStatus::Ok && status != textfile::ReadStatus::Missing &&
+            services_.dialogs)
+            services_.dialogs->message(QStringLiteral("設定ファイル Quillon.ini を読み込めません。\n") +
+                                           textfile::describe(status) +
+                                           QStringLiteral("\n既定の設定で起動します。"),
+                                       QStringLiteral("注意"), MsgButtons::Ok, MsgIcon::Warning);
         settingsLines_ = table.lines();
         settings_ = loadSettings(table, {paths_.systemRoot, paths_.tempDir, paths_.desktopDir});
         tiling_ = WindowTiling::compute(screen_, settings_.FormChangeWidth, false);

@@ -165,12 +165,23 @@ QStringList describeSettings(const Settings& s) {
     return out;
 }
 
-bool writeControlAndJoystick(const QString& iniPath, const Settings& s) {
+bool writeControlAndJoystick(const ini::Module& out, const Settings& s) {
     bool ok = true;
     for (const SettingKey& k : kKeys)
-        ok = ini::write(iniPath, QString::fromLatin1(k.section), QString::fromLatin1(k.key),
-                        k.format(s)) && ok;
+        ok = out.write(QString::fromLatin1(k.section), QString::fromLatin1(k.key), k.format(s)) &&
+             ok;
     return ok;
+}
+
+bool writeControlAndJoystick(const QString& iniPath, const Settings& s) {
+    bool ok = false;
+    ini::Document doc = ini::Document::load(iniPath, &ok);
+    if (!ok)
+        return false;
+    ini::Module out(iniPath);
+    out.attach(&doc);
+    ok = writeControlAndJoystick(out, s);
+    return doc.save(iniPath) && ok;
 }
 
 } // namespace quillon

@@ -1,4 +1,6 @@
 #pragma once
+#include "common/ini.h"
+
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -113,5 +115,7 @@ QStringList describeSettings(const Settings& s);
 
 // The settings part of the exit write: CONTROL in order, the colours, JOYSTICK.
 bool writeControlAndJoystick(const QString& iniPath, const Settings& s);
+// The same writes into a module (one with a document attached gathers them in memory).
+bool writeControlAndJoystick(const ini::Module& out, const Settings& s);
 
 } // namespace quillon

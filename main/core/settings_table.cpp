@@ -3,6 +3,7 @@
 #include "common/textfile.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace quillon {
 
@@ -11,13 +12,19 @@ SettingsLineTable::SettingsLineTable(QStringList lines) : lines_(std::move(lines
         lines_.erase(lines_.begin() + kMaxLines, lines_.end());
 }
 
-SettingsLineTable SettingsLineTable::load(const QString& path) {
-    if (!QFile::exists(path)) {
+SettingsLineTable SettingsLineTable::load(const QString& path, bool createMissing,
+                                          textfile::ReadStatus* status) {
+    QFileInfo info(path);
+    if (createMissing && !info.exists() && !info.isSymLink()) {
         QFile f(path);
         if (f.open(QIODevice::WriteOnly))
             f.close();
     }
-    return SettingsLineTable(textfile::readLines(path));
+    textfile::ReadStatus r = textfile::ReadStatus::Ok;
+    QStringList lines = textfile::readLines(path, &r);
+    if (status)
+        *status = r;
+    return SettingsLineTable(std::move(lines));
 }
 
 QString SettingsLineTable::readFromSection(const QString& section, const QString& key) const {

@@ -1,4 +1,6 @@
 #pragma once
+#include "common/textfile.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -14,8 +16,11 @@ public:
     SettingsLineTable() = default;
     explicit SettingsLineTable(QStringList lines);
 
-    // Creates the file empty when it is missing, then reads its first 256 lines.
-    static SettingsLineTable load(const QString& path);
+    // Creates the file empty when it is missing (unless createMissing is false, for readers
+    // that only look), then reads its first 256 lines. status (when given) tells why a file
+    // that is there could not be read: it is then taken as empty and left as it is.
+    static SettingsLineTable load(const QString& path, bool createMissing = true,
+                                  textfile::ReadStatus* status = nullptr);
 
     const QStringList& lines() const { return lines_; }
 

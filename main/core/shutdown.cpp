@@ -58,17 +58,6 @@ QString resolvedTarget(const QString& path) {
     return info.isSymLink() ? info.symLinkTarget() : path;
 }
 
-// Copies the settings file to the staging path; false when the writes must go straight to
-// the file instead.
-bool prepareStaging(const QString& target, const QString& staging) {
-    QFile::remove(staging);
-    if (QFileInfo::exists(staging))
-        return false;
-    if (!QFileInfo::exists(target))
-        return true; // the first write creates the staging copy, the rename creates the file
-    return QFile::copy(target, staging);
-}
-
 void commitStaging(const QString& staging, const QString& target) {
     if (!QFileInfo::exists(staging))
         return;
@@ -111,11 +100,16 @@ void ExitSequence::run() {
             act(in_.saveWebList);
     });
 
+    // Every settings write of the exit goes into one copy of the file held in memory, which
+    // is written out once and then replaces the file in one rename. A file that is there but
+    // cannot be read (a pipe, a device, far too large) is left as it is.
     const QString target = resolvedTarget(settingsFile_.path());
     const QString staging = stagingPath(target);
-    bool staged = false;
-    step([&] { staged = prepareStaging(target, staging); });
-    const ini::Module out(staged ? staging : target);
+    bool loaded = false;
+    ini::Document doc;
+    step([&] { doc = ini::Document::load(target, &loaded); });
+    ini::Module out(target);
+    out.attach(&doc);
     const QString start = QStringLiteral("Start");
 
     // 4. Window tiling, Shift or not.
@@ -163,15 +157,14 @@ void ExitSequence::run() {
             f.newerPosition = askOr(in_.newerPosition, 0.0);
             f.quickStartTime = askOr(in_.quickStartTime, 0.0);
             f.flashFrame = askOr(in_.flashFrame, 0);
-            const double stored =
-                toNumber(ini::read(target, start, QStringLiteral("StartPlayTime")));
+            const double stored = toNumber(out.read(start, QStringLiteral("StartPlayTime")));
             if (const auto text = resumePlayTime(f, stored))
                 out.write(start, QStringLiteral("StartPlayTime"), *text);
         });
     }
 
     // 7. Every option, the colours and the assignments.
-    step([&] { writeControlAndJoystick(out.path(), settings_); });
+    step([&] { writeControlAndJoystick(out, settings_); });
 
     // 8. Unload the media.
     act(in_.unloadMedia);
@@ -182,8 +175,14 @@ void ExitSequence::run() {
             histories_->saveHistories(out);
     });
 
-    if (staged)
-        step([&] { commitStaging(staging, target); });
+    if (loaded)
+        step([&] {
+            QFile::remove(staging);
+            if (doc.save(staging))
+                commitStaging(staging, target);
+            else
+                QFile::remove(staging);
+        });
 
     // 10. Archive work folder.
     step([&] { removeArchiveWorkFolder(settings_.ArcTempDir); });

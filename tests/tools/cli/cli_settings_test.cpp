@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "tests/support/gtest_qt.h"
 
 using namespace quillon::test;
@@ -44,11 +46,12 @@ QByteArray bytesOf(const QString& path) {
 
 } // namespace
 
-TEST(CliSettings, EmptyFolderGivesDefaultsAndCreatesTheFile) {
+// The verb only looks: it shows the defaults and leaves the folder as it was.
+TEST(CliSettings, EmptyFolderGivesDefaultsAndCreatesNothing) {
     TempAppDir dir(false);
     const ToolRun r = tool({QStringLiteral("settings"), dir.path()});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_TRUE(QFile::exists(dir.file(QStringLiteral("Quillon.ini"))));
+    EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("Quillon.ini"))));
     EXPECT_EQ(r.lines.value(0), QStringLiteral("Start.StartFile="));
     EXPECT_EQ(valueOf(r, QStringLiteral("CONTROL.SkipTime")), QStringLiteral("96"));
     EXPECT_EQ(valueOf(r, QStringLiteral("CONTROL.PlayEndTime")), QStringLiteral("60"));
@@ -122,4 +125,20 @@ TEST(CliLike, PrintsOneOrZero) {
               QStringList{QStringLiteral("0")});
     EXPECT_EQ(tool({QStringLiteral("like"), QStringLiteral("x")}).exitCode, 2);
     EXPECT_EQ(tool({QStringLiteral("settings"), QStringLiteral("/no/such/dir")}).exitCode, 1);
+}
+
+// A pipe or a device named "Quillon.ini" is refused with a message instead of hanging the
+// tool or reading without end.
+TEST(CliSettings, SettingsFileThatIsNotARegularFileIsRefused) {
+    TempAppDir dir(false);
+    const QString ini = dir.file(QStringLiteral("Quillon.ini"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(ini).constData(), 0600), 0);
+    const ToolRun r = tool({QStringLiteral("settings"), dir.path()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("not a regular file"))) << r.err.toStdString();
+    ASSERT_TRUE(QFile::remove(ini));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), ini));
+    const ToolRun z = tool({QStringLiteral("settings"), dir.path()});
+    EXPECT_EQ(z.exitCode, 1);
+    EXPECT_TRUE(z.err.contains(QStringLiteral("not a regular file"))) << z.err.toStdString();
 }

@@ -342,10 +342,12 @@ TEST(ExitSequenceDeathTest, KilledHalfWayLeavesThePreviousFileWhole) {
     EXPECT_EXIT(r.run(std::move(in)), ::testing::ExitedWithCode(3), "");
 
     EXPECT_EQ(bytesOf(r.paths.settingsPath()), before);
-    // The child did get that far: its writes are in the copy that never replaced the file.
+    // The writes are gathered in memory and written out once at the end: nothing of them
+    // reached the disk.
     const QString staging = ExitSequence::stagingPath(r.paths.settingsPath());
-    EXPECT_EQ(ini::read(staging, QStringLiteral("CONTROL"), QStringLiteral("SkipTime")),
-              QStringLiteral("7"));
+    EXPECT_FALSE(QFileInfo::exists(staging));
+    // A stale copy from an older exit does not disturb the next one.
+    ASSERT_TRUE(textfile::write(staging, QStringLiteral("[CONTROL]\r\nSkipTime=1\r\n")));
 
     // The next exit finishes the job over the stale copy.
     r.run();

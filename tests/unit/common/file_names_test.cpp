@@ -1,0 +1,90 @@
+// The mapping between file-name bytes and the text the program shows and hands around.
+#include "common/file_names.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextCodec>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/gtest_qt.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace quillon;
+
+namespace {
+
+QByteArray sjis(const QString& s) {
+    return QTextCodec::codecForName("Windows-31J")->fromUnicode(s);
+}
+
+} // namespace
+
+TEST(FileNames, BytesBecomeTextThatComesBackExactly) {
+    struct Case {
+        QByteArray bytes;
+        QString text;
+        bool exact; // toBytes(text) gives the bytes again
+    };
+    const QString escFF = QString(QChar(char16_t(file_names::kEscapeBase + 0xFF)));
+    const QString escFE = QString(QChar(char16_t(file_names::kEscapeBase + 0xFE)));
+    const Case cases[] = {
+        {"plain.avi", QStringLiteral("plain.avi"), true},
+        {QStringLiteral("動画.avi").toUtf8(), QStringLiteral("動画.avi"), true},
+        {sjis(QStringLiteral("古い動画.avi")), QStringLiteral("古い動画.avi"), false},
+        // 0x5C as the second byte of a Shift-JIS character is part of the name.
+        {sjis(QStringLiteral("表.jpg")), QStringLiteral("表.jpg"), false},
+        {"a\xFF" "1.txt", QStringLiteral("a") + escFF + QStringLiteral("1.txt"), true},
+        {"a\xFE" "1.txt", QStringLiteral("a") + escFE + QStringLiteral("1.txt"), true},
+        // A folder in UTF-8 holding a Shift-JIS name: decoded step by step.
+        {"/media/" + QStringLiteral("写真").toUtf8() + "/" + sjis(QStringLiteral("古い.jpg")),
+         QStringLiteral("/media/写真/古い.jpg"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes.toHex().toStdString());
+        EXPECT_EQ(file_names::fromBytes(c.bytes), c.text);
+        if (c.exact)
+            EXPECT_EQ(file_names::toBytes(c.text), c.bytes);
+    }
+    // A real name that holds an escape character is escaped itself, so no two names meet.
+    const QByteArray tricky = escFF.toUtf8() + "1.txt";
+    const QString shown = file_names::fromBytes(tricky);
+    EXPECT_NE(shown, file_names::fromBytes("\xFF" "1.txt"));
+    EXPECT_EQ(file_names::toBytes(shown), tricky);
+    EXPECT_TRUE(file_names::hasEscapes(shown));
+    // An argument that already carries escapes keeps them.
+    EXPECT_EQ(file_names::argumentText(escFF.toUtf8()), escFF);
+    EXPECT_EQ(file_names::argumentText("a\xFF"), QStringLiteral("a") + escFF);
+}
+
+// A name shown from Shift-JIS reaches its file again through the folder's entries.
+TEST(FileNames, ResolveFindsNamesThatAreNotUtf8) {
+    QTemporaryDir dir;
+    const QByteArray base = QFile::encodeName(dir.path());
+    const QByteArray folder = base + "/" + sjis(QStringLiteral("古いフォルダ"));
+    ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+    const QByteArray file = folder + "/" + sjis(QStringLiteral("動画.avi"));
+    const int fd = ::open(file.constData(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    const QByteArray escaped = base + "/x\xFF.avi";
+    const int fd2 = ::open(escaped.constData(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd2, 0);
+    ::close(fd2);
+
+    const QString shown = file_names::fromBytes(file);
+    EXPECT_EQ(shown, dir.path() + QStringLiteral("/古いフォルダ/動画.avi"));
+    EXPECT_EQ(file_names::resolve(shown), file);
+    EXPECT_EQ(file_names::resolve(file_names::fromBytes(escaped)), escaped);
+    EXPECT_TRUE(file_names::qtPath(shown).isEmpty()); // Qt cannot name it
+    EXPECT_EQ(file_names::qtPath(dir.path()), dir.path());
+    // Nothing of that name: the plain bytes.
+    EXPECT_EQ(file_names::resolve(dir.path() + QStringLiteral("/none/動画.avi")),
+              (dir.path() + QStringLiteral("/none/動画.avi")).toUtf8());
+    ::unlink(file.constData());
+    ::rmdir(folder.constData());
+    ::unlink(escaped.constData());
+}
