@@ -51,7 +51,10 @@ MpvMedia::MpvMedia(QWidget* host) : QObject(host), bridge_(new MpvBridge(this)) 
                 }
                 emit loaded();
             });
-    connect(bridge_, &MpvBridge::startFile, this, [this](qint64 id) { startedEntry_ = id; });
+    connect(bridge_, &MpvBridge::startFile, this, [this](qint64 id) {
+        startedEntry_ = id;
+        view_->resumeFrames();
+    });
     connect(bridge_, &MpvBridge::playbackRestart, this, [this] { seeking_ = false; });
     connect(bridge_, &MpvBridge::endFile, this,
             [this](int reason, const QString& text, qint64 id, qint64 inserted, int count) {
@@ -66,6 +69,7 @@ MpvMedia::MpvMedia(QWidget* host) : QObject(host), bridge_(new MpvBridge(this)) 
                     return;
                 loadIssued_ = false;
                 loaded_ = false;
+                view_->clearFrame();
                 emit failed(text.isEmpty()
                                 ? QStringLiteral("不明なエラーが発生しました。")
                                 : QStringLiteral("ファイルを開けません (%1)。").arg(text));
@@ -111,6 +115,7 @@ void MpvMedia::load(const QString& source) {
     }
     if (!isUrl(source) && !QFileInfo(source).isFile()) {
         bridge_->command({QStringLiteral("stop")});
+        view_->clearFrame();
         QTimer::singleShot(0, this, [this, source] {
             if (source_ == source && !loaded_)
                 emit failed(missingText());
@@ -141,6 +146,7 @@ void MpvMedia::unload() {
     pendingSeek_ = -1;
     position_ = 0;
     bridge_->command({QStringLiteral("stop")});
+    view_->clearFrame();
 }
 
 void MpvMedia::setPaused(bool paused) {

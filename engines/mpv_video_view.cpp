@@ -7,6 +7,7 @@
 #include <QMetaObject>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QPainter>
 #include <QWindow>
 
@@ -57,6 +58,12 @@ class SwVideoView : public QWidget, public MpvVideoView {
 public:
     QWidget* widget() override { return this; }
     bool ensureRenderContext() override { return ctx_ != nullptr; }
+    void clearFrame() override {
+        blank_ = true;
+        frame_ = QImage();
+        update();
+    }
+    void resumeFrames() override { blank_ = false; }
 
     SwVideoView(MpvBridge* bridge, QWidget* parent) : QWidget(parent) {
         setAttribute(Qt::WA_OpaquePaintEvent);
@@ -101,7 +108,7 @@ private:
             return;
         if (!(mpv_render_context_update(ctx_) & MPV_RENDER_UPDATE_FRAME))
             return;
-        const bool skip = !isVisible() || width() <= 0 || height() <= 0;
+        const bool skip = blank_ || !isVisible() || width() <= 0 || height() <= 0;
         if (!skip && frame_.size() != size())
             frame_ = QImage(size(), QImage::Format_RGB32);
         QImage scratch;
@@ -127,6 +134,7 @@ private:
     mpv_render_context* ctx_ = nullptr;
     QImage frame_;
     UpdateGate gate_;
+    bool blank_ = false; // cleared: frames are taken but not shown
 };
 
 // OpenGL video drawn straight into a native child window with a context of our own: no extra
@@ -152,6 +160,11 @@ class GlVideoView : public QWidget, public MpvVideoView {
 public:
     QWidget* widget() override { return this; }
     bool ensureRenderContext() override { return ctx_ != nullptr; }
+    void clearFrame() override {
+        blank_ = true;
+        paintBlank();
+    }
+    void resumeFrames() override { blank_ = false; }
 
     GlVideoView(MpvBridge* bridge, QWidget* parent)
         : QWidget(parent), bridge_(bridge), surface_(new GlSurface) {
@@ -213,7 +226,7 @@ private:
         gate_.done();
         if (!ctx_ || !(mpv_render_context_update(ctx_) & MPV_RENDER_UPDATE_FRAME))
             return;
-        if (surface_->isExposed() && isVisible()) {
+        if (!blank_ && surface_->isExposed() && isVisible()) {
             renderToWindow();
             return;
         }
@@ -231,7 +244,20 @@ private:
         context_.doneCurrent();
     }
 
+    void paintBlank() {
+        if (!surface_->isExposed() || !context_.makeCurrent(surface_))
+            return;
+        QOpenGLFunctions* f = context_.functions();
+        f->glClearColor(0, 0, 0, 1);
+        f->glClear(GL_COLOR_BUFFER_BIT);
+        context_.swapBuffers(surface_);
+    }
+
     void renderToWindow() {
+        if (blank_) {
+            paintBlank();
+            return;
+        }
         if (!ctx_ || !surface_->isExposed() || !context_.makeCurrent(surface_))
             return;
         const qreal dpr = surface_->devicePixelRatio();
@@ -255,6 +281,7 @@ private:
     QOffscreenSurface offscreen_;
     mpv_render_context* ctx_ = nullptr;
     UpdateGate gate_;
+    bool blank_ = false; // cleared: black until mpv has a new frame
 };
 
 } // namespace
@@ -278,6 +305,8 @@ public:
     }
     QWidget* widget() override { return this; }
     bool ensureRenderContext() override { return false; }
+    void clearFrame() override {}
+    void resumeFrames() override {}
 };
 } // namespace
 

@@ -18,6 +18,12 @@ public:
     // Makes sure mpv has a render target before a file is loaded (mpv opens no video output
     // without one). False when the view could not get one (no libmpv, no GL context).
     virtual bool ensureRenderContext() = 0;
+    // Shows an empty (black) picture, and keeps it so until resumeFrames(): a file that failed
+    // to open, or none at all, leaves no frame of the one before on screen (mpv may draw the
+    // last frame it holds again after the failure).
+    virtual void clearFrame() = 0;
+    // The next file has started: its frames are shown again.
+    virtual void resumeFrames() = 0;
 };
 
 // True when video goes through OpenGL. QUILLON_MPV_RENDER=sw or =gl overrides the detection.

@@ -2,10 +2,13 @@
 
 #include "common/textfile.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
+#include <QScreen>
 
 namespace quillon {
 namespace {
@@ -36,10 +39,89 @@ QString suffixOf(const QString& defaultExtension) {
     return s;
 }
 
+// The window a box belongs to: the one named, else the program's active window.
+QWidget* dialogOwner(QWidget* owner) {
+    if (owner)
+        return owner->window();
+    return QApplication::activeWindow();
+}
+
+} // namespace
+
+QPoint centredDialogPosition(const QRect& dialogFrame, const QRect& ownerFrame,
+                             const QRect& screenArea) {
+    // Over the window it belongs to; a box wider or taller than that window (the narrow
+    // file-list window) goes to the middle of the screen instead of hanging off its edge.
+    const bool fits = !ownerFrame.isEmpty() && dialogFrame.width() <= ownerFrame.width() &&
+                      dialogFrame.height() <= ownerFrame.height();
+    const QRect around = fits || screenArea.isEmpty() ? ownerFrame : screenArea;
+    QPoint p(around.left() + (around.width() - dialogFrame.width()) / 2,
+             around.top() + (around.height() - dialogFrame.height()) / 2);
+    if (!screenArea.isEmpty()) {
+        p.setX(qBound(screenArea.left(), p.x(), qMax(screenArea.left(),
+                                                     screenArea.right() - dialogFrame.width() + 1)));
+        p.setY(qBound(screenArea.top(), p.y(), qMax(screenArea.top(),
+                                                    screenArea.bottom() - dialogFrame.height() + 1)));
+    }
+    return p;
+}
+
+namespace {
+
+// Dialogs settle their size while they are being shown (a message box measures its text in
+// its show event): the dialog is placed again on each resize until it is first painted.
+class CentreUntilShown : public QObject {
+public:
+    CentreUntilShown(QWidget* dialog, QWidget* owner)
+        : QObject(dialog), dialog_(dialog), owner_(owner) {
+        dialog->installEventFilter(this);
+    }
+    void place() {
+        QScreen* screen = owner_ ? owner_->screen() : dialog_->screen();
+        const QRect area = screen ? screen->availableGeometry() : QRect();
+        const QRect ownerFrame = owner_ && owner_->isVisible() ? owner_->frameGeometry() : area;
+        const QSize frame = dialog_->frameGeometry().size().expandedTo(dialog_->size());
+        dialog_->move(centredDialogPosition(QRect(QPoint(0, 0), frame), ownerFrame, area));
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == dialog_) {
+            switch (event->type()) {
+            case QEvent::Show:
+            case QEvent::Resize:
+                place();
+                break;
+            case QEvent::Paint:
+                dialog_->removeEventFilter(this);
+                deleteLater();
+                break;
+            default:
+                break;
+            }
+        }
+        return false;
+    }
+
+private:
+    QWidget* dialog_;
+    QPointer<QWidget> owner_;
+};
+
+} // namespace
+
+void centreDialog(QWidget* dialog, QWidget* owner) {
+    dialog->adjustSize();
+    (new CentreUntilShown(dialog, owner))->place();
+}
+
+namespace {
+
 class DesktopDialogs final : public Dialogs {
 public:
     MsgAnswer message(const QString& text, const QString& title, MsgButtons buttons, MsgIcon icon,
                       QWidget* owner) override {
+        owner = dialogOwner(owner);
         QMessageBox box(owner);
         box.setWindowTitle(title.isEmpty() ? QStringLiteral("Quillon") : title);
         box.setText(text);
@@ -82,6 +164,7 @@ public:
             break;
         }
         box.setStandardButtons(set);
+        centreDialog(&box, owner);
         switch (box.exec()) {
         case B::Ok:
             return MsgAnswer::Ok;
@@ -102,32 +185,47 @@ public:
 
     QString input(const QString& prompt, const QString& title, const QString& initial,
                   QWidget* owner) override {
-        bool ok = false;
-        const QString text = QInputDialog::getText(owner, title, prompt, QLineEdit::Normal, initial, &ok);
-        return ok ? text : QString();
+        owner = dialogOwner(owner);
+        QInputDialog dlg(owner);
+        dlg.setWindowTitle(title);
+        dlg.setLabelText(prompt);
+        dlg.setTextValue(initial);
+        centreDialog(&dlg, owner);
+        return dlg.exec() == QDialog::Accepted ? dlg.textValue() : QString();
     }
 
     QString openFile(const FileDialogRequest& r) override {
-        QFileDialog dlg(r.owner, r.title, r.fileName, qtFilter(r.filter));
+        QWidget* owner = dialogOwner(r.owner);
+        QFileDialog dlg(owner, r.title, r.fileName, qtFilter(r.filter));
         dlg.setAcceptMode(QFileDialog::AcceptOpen);
         dlg.setFileMode(QFileDialog::ExistingFile);
         dlg.setDefaultSuffix(suffixOf(r.defaultExtension));
+        centreDialog(&dlg, owner);
         return dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty()
                    ? dlg.selectedFiles().first()
                    : QString();
     }
 
     QString saveFile(const FileDialogRequest& r) override {
-        QFileDialog dlg(r.owner, r.title, r.fileName, qtFilter(r.filter));
+        QWidget* owner = dialogOwner(r.owner);
+        QFileDialog dlg(owner, r.title, r.fileName, qtFilter(r.filter));
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         dlg.setDefaultSuffix(suffixOf(r.defaultExtension));
+        centreDialog(&dlg, owner);
         return dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty()
                    ? dlg.selectedFiles().first()
                    : QString();
     }
 
     QString pickFolder(const QString& initialFolder, QWidget* owner, const QString& title) override {
-        return QFileDialog::getExistingDirectory(owner, title, initialFolder);
+        owner = dialogOwner(owner);
+        QFileDialog dlg(owner, title, initialFolder);
+        dlg.setFileMode(QFileDialog::Directory);
+        dlg.setOption(QFileDialog::ShowDirsOnly, true);
+        centreDialog(&dlg, owner);
+        return dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty()
+                   ? dlg.selectedFiles().first()
+                   : QString();
     }
 };
 

@@ -5,6 +5,8 @@
 #include <memory>
 
 class QWidget;
+class QPoint;
+class QRect;
 
 namespace quillon {
 
@@ -52,6 +54,13 @@ std::unique_ptr<Dialogs> makeDesktopDialogs();
 // named by QUILLON_DIALOG_ANSWER ("ok", "cancel", "yes", "no", ...; the first button when
 // unset), input boxes with QUILLON_DIALOG_INPUT, file and folder dialogs cancelled.
 std::unique_ptr<Dialogs> makeLoggingDialogs(const QString& logPath);
+
+// Where a box of the given outer size opens: centred on the window it belongs to, or on the
+// screen's work area when it does not fit inside that window; always kept on the screen.
+QPoint centredDialogPosition(const QRect& dialogFrame, const QRect& ownerFrame,
+                             const QRect& screenArea);
+// Moves a dialog (sized to its contents first) to that place for its owner (may be null).
+void centreDialog(QWidget* dialog, QWidget* owner);
 
 // The logging dialogs when QUILLON_DIALOG_LOG is set, else the desktop dialogs.
 std::unique_ptr<Dialogs> makeDialogsFromEnvironment();

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QWindow>
 
 namespace quillon {
 
@@ -13,6 +14,9 @@ KeyStateTracker::KeyStateTracker(QObject* parent) : QObject(parent) {
                     if (s != Qt::ApplicationActive)
                         clear();
                 });
+        // A release goes to the window that has the focus at that moment: a full-screen
+        // window that closes while a key is down takes the release with it.
+        connect(app, &QGuiApplication::focusWindowChanged, this, [this] { clear(); });
     }
 }
 

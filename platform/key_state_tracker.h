@@ -9,7 +9,8 @@ namespace quillon {
 
 // The keyboard state the input tick polls: an application-wide event filter records the key
 // presses and releases delivered to our windows. Everything held is forgotten when the
-// application loses the focus (the releases would go to another program). Window thread only.
+// application loses the focus or its active window changes (the releases would go elsewhere).
+// The fallback where the X server cannot be asked (key_state_x11.h). Window thread only.
 class KeyStateTracker final : public QObject, public KeyState {
     Q_OBJECT
 public:

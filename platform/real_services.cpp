@@ -3,6 +3,7 @@
 #include "platform/desktop_shell.h"
 #include "platform/dialogs.h"
 #include "platform/key_state_tracker.h"
+#include "platform/key_state_x11.h"
 #include "platform/process_launcher.h"
 #include "platform/qt_clock.h"
 
@@ -10,8 +11,15 @@ namespace quillon {
 
 RealServices::RealServices()
     : dialogs_(makeDialogsFromEnvironment()), clock_(std::make_unique<QtClock>()),
-      keys_(std::make_unique<KeyStateTracker>()), processes_(std::make_unique<QtProcessLauncher>()),
-      shell_(std::make_unique<DesktopShell>()) {}
+      processes_(std::make_unique<QtProcessLauncher>()), shell_(std::make_unique<DesktopShell>()) {
+    auto x11 = std::make_unique<X11KeyState>(nullptr);
+    if (x11->readsX()) {
+        keys_ = std::move(x11);
+    } else {
+        keyEvents_ = std::make_unique<KeyStateTracker>();
+        keys_ = makeDesktopKeyState(keyEvents_.get());
+    }
+}
 
 RealServices::~RealServices() = default;
 

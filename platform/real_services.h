@@ -7,6 +7,7 @@ namespace quillon {
 
 class Clock;
 class Dialogs;
+class KeyState;
 class KeyStateTracker;
 class ProcessLauncher;
 class Shell;
@@ -22,7 +23,8 @@ public:
 private:
     std::unique_ptr<Dialogs> dialogs_;
     std::unique_ptr<Clock> clock_;
-    std::unique_ptr<KeyStateTracker> keys_;
+    std::unique_ptr<KeyStateTracker> keyEvents_; // only where X cannot be asked
+    std::unique_ptr<KeyState> keys_;
     std::unique_ptr<ProcessLauncher> processes_;
     std::unique_ptr<Shell> shell_;
 };

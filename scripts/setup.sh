@@ -19,6 +19,8 @@ PACKAGES=(
     ffmpeg mpv zip unzip gcab jlha-utils libarchive-tools mediainfo imagemagick
     # fonts the Japanese interface is drawn with
     fonts-noto-cjk
+    # Qt's own Japanese texts (standard dialogs and their buttons)
+    qt6-translations-l10n
 )
 
 missing=()

@@ -51,6 +51,8 @@ void App::wireOpenTargets() {
         return true;
     };
     t.selectFullPath = [this](const QString& path) { return folderBrowser_->selectFullPath(path); };
+    t.relistFolder = [this] { folderBrowser_->listFolder(); };
+    t.isFolder = [](const QString& path) { return QFileInfo(path).isDir(); };
     t.appendToPlayList = [w](const QString& text) {
         w->List1->addItem(text);
         w->List2->addItem(text);
@@ -76,7 +78,7 @@ void App::wireOpenTargets() {
 }
 
 void App::openFromOutside(const QString& text) {
-    const OutsideRequest r = classifyOutsideText(normaliseOutsideText(text));
+    const OutsideRequest r = classifyOutsideText(normaliseOutsideText(text), openTargets.isFolder);
     log(QStringLiteral("open\t%1\t%2\t%3").arg(kindName(r.kind), r.text, r.folder));
     quillon::openFromOutside(text, openTargets);
 }

@@ -5,6 +5,7 @@
 #include "main/playback/engines.h"
 #include "platform/joystick_linux.h"
 #include "platform/priority.h"
+#include "platform/qt_translations.h"
 #include "platform/wave_out.h"
 
 #include <QApplication>
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
 
     prepareBrowserEnvironment();
     QApplication qapp(argc, argv);
+    installQtTranslations(qapp);
     const std::unique_ptr<EngineFactory> engines = makeRealEngineFactory();
     AppConfig config;
     config.engineFactory = engines.get();

@@ -3,7 +3,9 @@
 #include "main/browser/text_width.h"
 
 #include <QAction>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -82,6 +84,7 @@ void FileListWindow::buildControls() {
     Combo1->setEditable(true);
     Combo1->setInsertPolicy(QComboBox::NoInsert);
     Combo1->setToolTip(QStringLiteral("検索する文字列"));
+    fitDropDownToItems(Combo1);
     Command4 = button(this, QStringLiteral("検索"), QStringLiteral("検索開始"));
     Command5 = button(this, QStringLiteral("設定"), QStringLiteral("設定を変更します"));
     Command7 = button(this, QStringLiteral("作成"),
@@ -310,6 +313,26 @@ void FileListWindow::applyListFont(int index) {
     }
     for (int i = 0; i < 6; ++i)
         ListFontMenu01[i]->setChecked(i == index);
+}
+
+void FileListWindow::fitDropDownToItems(QComboBox* box) {
+    // The box is as narrow as the window; its drop-down list shows each entry whole
+    // ("*.*(すべてのファイル)" and the longer search-history entries).
+    const auto fit = [box] {
+        const QFontMetrics fm(box->view()->font());
+        int widest = 0;
+        for (int i = 0; i < box->count(); ++i)
+            widest = qMax(widest, fm.horizontalAdvance(box->itemText(i)));
+        const int margins = 2 * box->view()->frameWidth() + fm.averageCharWidth() * 2 +
+                            box->view()->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        box->view()->setMinimumWidth(widest > 0 ? widest + margins : 0);
+    };
+    QAbstractItemModel* model = box->model();
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, box, fit);
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, box, fit);
+    QObject::connect(model, &QAbstractItemModel::modelReset, box, fit);
+    QObject::connect(model, &QAbstractItemModel::dataChanged, box, fit);
+    fit();
 }
 
 } // namespace quillon

@@ -127,6 +127,8 @@ public:
 
     // The widest row in the list's font plus 5 pixels becomes its horizontal extent.
     static void setHorizontalExtent(ListBox* list);
+    // Keeps a combo box's drop-down list as wide as its widest entry.
+    static void fitDropDownToItems(QComboBox* box);
 
     // List font sizes: index 0..5 -> point size and weight; applies to List1 and List4 and
     // checks the menu entry.

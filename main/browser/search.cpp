@@ -15,9 +15,14 @@ const Category kCategories[] = {
     {u"*.*(すべてのファイル)", {u"*.*"}},
     {u"*.*(動画ファイル)",
      {u"*.avi", u"*.mpg", u"*.mpeg", u"*.wmv", u"*.asf", u"*.rm", u"*.ram", u"*.ra", u"*.rpm",
-      u"*.swf", u"*.dcr"}},
+      u"*.swf", u"*.dcr",
+      // today's video
+      u"*.mp4", u"*.m4v", u"*.mkv", u"*.webm", u"*.mov", u"*.ts", u"*.m2ts", u"*.flv", u"*.3gp"}},
     {u"*.*(画像ファイル)", {u"*.jpg", u"*.jpeg", u"*.bmp", u"*.gif", u"*.ico", u"*.cur"}},
-    {u"*.*(音楽ファイル)", {u"*.mp3", u"*.wav", u"*.wma"}},
+    {u"*.*(音楽ファイル)",
+     {u"*.mp3", u"*.wav", u"*.wma",
+      // today's sound
+      u"*.flac", u"*.m4a", u"*.aac", u"*.opus", u"*.oga"}},
     {u"*.avi", {u"*.avi"}},
     {u"*.mpg/mpeg", {u"*.mpg", u"*.mpeg"}},
     {u"*.wmv/asf", {u"*.wmv", u"*.asf"}},

@@ -35,7 +35,8 @@ QString normaliseOutsideText(const QString& text) {
     return t;
 }
 
-OutsideRequest classifyOutsideText(const QString& t) {
+OutsideRequest classifyOutsideText(const QString& t,
+                                   const std::function<bool(const QString&)>& isFolder) {
     OutsideRequest r;
     if (t.isEmpty())
         return r;
@@ -66,7 +67,7 @@ OutsideRequest classifyOutsideText(const QString& t) {
     r.text = stripArgumentQuotes(t);
     const qsizetype slash = r.text.lastIndexOf(u'/');
     const QString last = slash < 0 ? r.text : r.text.mid(slash + 1);
-    r.namesFile = last.contains(u'.');
+    r.namesFile = last.contains(u'.') && !(isFolder && isFolder(r.text));
     // A bare file name ("x.avi") names no folder: the list stays where it is rather than
     // going to the root.
     r.folder = !r.namesFile  ? r.text
@@ -100,14 +101,20 @@ void openFromOutside(const QString& text, const OpenTargets& t) {
     if (text.isEmpty())
         return;
 
-    const OutsideRequest r = classifyOutsideText(normaliseOutsideText(text));
+    const OutsideRequest r = classifyOutsideText(normaliseOutsideText(text), t.isFolder);
     switch (r.kind) {
     case OutsideKind::Empty:
         return;
     case OutsideKind::Local: {
         const bool listed = t.goToFolder && t.goToFolder(r.folder);
-        if (listed && r.namesFile)
-            call(t.selectFullPath, r.text);
+        if (!listed || !r.namesFile || !t.selectFullPath || t.selectFullPath(r.text))
+            return;
+        // Going to the folder already shown lists nothing anew: a file that appeared there
+        // since (a second start handing over a new download) is found only after a new listing.
+        if (t.relistFolder) {
+            t.relistFolder();
+            t.selectFullPath(r.text);
+        }
         return;
     }
     case OutsideKind::WebAll:

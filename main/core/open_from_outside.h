@@ -33,8 +33,11 @@ QString normaliseOutsideText(const QString& text);
 
 // Classifies an already normalised text. A text ending in "/ all", starting with "http://"
 // or holding a line break is web; everything else is a local path. Line breaks are CR LF or
-// a bare LF (texts handed over on Linux usually carry LF only).
-OutsideRequest classifyOutsideText(const QString& normalised);
+// a bare LF (texts handed over on Linux usually carry LF only). A local path names a file when
+// its last part holds a "."; but a path that isFolder says is an existing folder is that
+// folder, dots or not ("/media/Season.1"), since folder names with dots are common here.
+OutsideRequest classifyOutsideText(const QString& normalised,
+                                   const std::function<bool(const QString&)>& isFolder = {});
 
 // One line of a several-lines text as an address: cut to start at its first "ttp", then
 // after its last character in "A".."z", a digit, "/", "=", "-" or "~", with "h" put in front.
@@ -60,6 +63,10 @@ struct OpenTargets {
     std::function<bool(const QString& folder)> goToFolder;
     // Selects the first play-list row whose full path equals path (which opens it).
     std::function<bool(const QString& path)> selectFullPath;
+    // Lists the folder shown again (a file handed over may have appeared since it was listed).
+    std::function<void()> relistFolder;
+    // Whether a local path is an existing folder.
+    std::function<bool(const QString& path)> isFolder;
     // Appends an address to the file list (web mode keeps the address in both lists).
     std::function<void(const QString& text)> appendToPlayList;
     std::function<void()> selectLastPlayListEntry; // select the appended entry (which opens it)

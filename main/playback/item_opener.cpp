@@ -533,7 +533,9 @@ void ItemOpener::showWebOrOther(const QString& path, const QString& key) {
             }
             return;
         }
-        if (isFlashName(key) || (older && !older->fileName().isEmpty()))
+        // A ".mov" of today is a clip the newer engine plays, not a page.
+        if (isFlashName(key) || (older && !older->fileName().isEmpty()) ||
+            (newerInUse_ && isTodaysMediaName(key)))
             return;
     }
 

@@ -17,8 +17,16 @@ bool isUrl(const QString& key) {
     return wildcardMatch(key, QStringLiteral("http://*"));
 }
 
+bool isTodaysMediaName(const QString& key) {
+    return matchesAny(key, {// video
+                            "*.mp4", "*.m4v", "*.mkv", "*.webm", "*.mov", "*.ts", "*.m2ts",
+                            "*.flv", "*.3gp",
+                            // sound (".wav" is an old format: the older engine keeps it)
+                            "*.flac", "*.m4a", "*.aac", "*.opus", "*.oga"});
+}
+
 bool isNewerEngineName(const QString& key) {
-    return matchesAny(key, {"*.wmv", "*.asf", "*.asx"});
+    return matchesAny(key, {"*.wmv", "*.asf", "*.asx"}) || isTodaysMediaName(key);
 }
 
 bool isStandardPictureName(const QString& key) {

@@ -20,6 +20,28 @@ namespace quillon {
 
 namespace {
 
+// A caption printed one character per line, each character as large as its share of the
+// height allows (a label's line spacing would leave the six characters a few pixels each).
+class VerticalCaption : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const QStringList chars = text().split(u'\n', Qt::SkipEmptyParts);
+        if (chars.isEmpty() || height() <= 0)
+            return;
+        const int cell = height() / int(chars.size());
+        QFont f = font();
+        f.setPixelSize(qMax(1, qMin(cell, width())));
+        QPainter p(this);
+        p.setFont(f);
+        p.setPen(palette().color(QPalette::WindowText));
+        for (int i = 0; i < chars.size(); ++i)
+            p.drawText(QRect(0, i * cell, width(), cell), Qt::AlignCenter, chars[i]);
+    }
+};
+
 // The bottom bar paints its etched separators itself.
 class BottomBar : public QWidget {
 public:
@@ -181,7 +203,7 @@ void PlayerWindow::buildBottomBar() {
     Check1->setToolTip(
         QStringLiteral("チェックをいれると画面下のバーや操作ボタンが非表示になります"));
     // Beside the box, reaching up into the seek-bar row so the six characters fit.
-    hideCaption = new QLabel(this);
+    hideCaption = new VerticalCaption(this);
     hideCaption->setObjectName(QStringLiteral("hideCaption"));
     // Printed one character per line beside the box.
     const QString caption = QStringLiteral("非表示ボタン");
@@ -189,10 +211,6 @@ void PlayerWindow::buildBottomBar() {
     for (const QChar c : caption)
         chars << QString(c);
     hideCaption->setText(chars.join(u'\n'));
-    QFont small = hideCaption->font();
-    small.setPixelSize(8);
-    hideCaption->setFont(small);
-    hideCaption->setAlignment(Qt::AlignCenter);
 
     Command1 = button(bottomBar, "Command1", QString());
     Command1->setFocusPolicy(Qt::StrongFocus);
@@ -365,7 +383,7 @@ void PlayerWindow::layOutViews() {
 void PlayerWindow::placeBottomBar() {
     // Groups between the fixed separators: hide box and window buttons | Flash buttons | frame
     // counter | quality and speaker | skip buttons and the mouse-lock field.
-    hideCaption->setGeometry(1, height() - kBottomBarPixels - kSeekRowPixels + 2, 12,
+    hideCaption->setGeometry(1, height() - kBottomBarPixels - kSeekRowPixels + 2, 14,
                              kBottomBarPixels + kSeekRowPixels - 2);
     place(Check1, 260, 240, 300, 300);
     place(Command1, 620, 180, 240, 360);

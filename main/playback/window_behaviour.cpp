@@ -57,6 +57,10 @@ bool WindowBehaviour::eventFilter(QObject* watched, QEvent* event) {
             mouseLockButton(static_cast<QMouseEvent*>(event)->button());
         else if (type == QEvent::MouseMove)
             mouseLockRefresh();
+        // The right button belongs to the field: left to the player window, its context menu
+        // event would pop up the form menu, which takes the release from the field.
+        else if (type == QEvent::ContextMenu)
+            return true;
     } else if (watched == player_.Command1 && type == QEvent::FocusIn) {
         focusButton();
     }

@@ -1,6 +1,7 @@
 // The real program plays a clip made by ffmpeg, is ended with SIGTERM, and a start without an
 // argument takes the clip up again 5 s before where it stopped.
 #include "tests/support/gtest_qt.h"
+#include "tests/support/child_process.h"
 #include "tests/support/temp_app_dir.h"
 
 #include <QCoreApplication>
@@ -35,7 +36,7 @@ public:
         e.insert(QStringLiteral("QUILLON_DIALOG_LOG"), dir_.file(QStringLiteral("dialogs.log")));
         p_.setProcessEnvironment(e);
         p_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p_.start(dir_.file(QStringLiteral("quillon")), args);
+        child_.start(dir_.file(QStringLiteral("quillon")), args);
     }
     QStringList lines() const {
         QFile f(log_);
@@ -66,7 +67,9 @@ public:
 
 private:
     const TempAppDir& dir_;
-    QProcess p_;
+    // In a process group of its own, ended with whatever it started however the test ends.
+    ChildProcess child_;
+    QProcess& p_ = child_.process();
     QString log_;
 };
 

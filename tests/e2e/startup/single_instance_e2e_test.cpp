@@ -3,6 +3,7 @@
 // what it receives to the file named by QUILLON_TEST_LOG.
 #include "main/core/single_instance.h"
 #include "tests/support/gtest_qt.h"
+#include "tests/support/child_process.h"
 #include "tests/support/temp_app_dir.h"
 
 #include <QCoreApplication>
@@ -45,7 +46,7 @@ public:
     void start(const QStringList& args = {}) {
         p_.setProcessEnvironment(env());
         p_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p_.start(dir_.file(QStringLiteral("quillon")), args);
+        child_.start(dir_.file(QStringLiteral("quillon")), args);
     }
     QStringList logLines() const {
         QFile f(logPath());
@@ -69,7 +70,9 @@ public:
 
 private:
     const TempAppDir& dir_;
-    QProcess p_;
+    // In a process group of its own, ended with whatever it started however the test ends.
+    ChildProcess child_;
+    QProcess& p_ = child_.process();
 };
 
 struct SecondStart {

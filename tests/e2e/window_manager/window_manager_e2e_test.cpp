@@ -1,7 +1,9 @@
 // The real program on its own X server with a window manager that frames its windows: both
 // windows, frames included, are tiled inside the screen. Skipped where Xvfb or openbox is not
 // installed.
+#include "tests/support/child_process.h"
 #include "tests/support/temp_app_dir.h"
+#include "tests/support/x_errors.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -23,20 +25,6 @@ using namespace quillon::test;
 
 namespace {
 
-// A child process ended (SIGTERM, then SIGKILL) when the test ends.
-struct Child {
-    QProcess p;
-    ~Child() {
-        if (p.state() == QProcess::NotRunning)
-            return;
-        p.terminate();
-        if (!p.waitForFinished(5000)) {
-            p.kill();
-            p.waitForFinished(2000);
-        }
-    }
-};
-
 QString windowName(Display* d, Window w) {
     const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
     const Atom netName = XInternAtom(d, "_NET_WM_NAME", False);
@@ -55,6 +43,8 @@ QString windowName(Display* d, Window w) {
 }
 
 // The outer rectangle (frame included) of the client window whose name starts with prefix.
+// Windows come and go while the tree is walked: a request on one that is gone fails (the
+// error trap counts it) and the walk goes on; the caller looks again.
 std::optional<QRect> outerRect(Display* d, Window w, const QString& prefix) {
     if (windowName(d, w).startsWith(prefix)) {
         XWindowAttributes a;
@@ -100,9 +90,10 @@ TEST(WindowManagerE2E, FramedWindowsAreTiledInsideTheScreen) {
     ASSERT_TRUE(QFileInfo::exists(dir.file(QStringLiteral("quillon"))));
 
     // A private X server: its display number is written to the file descriptor given.
-    Child server;
-    server.p.setStandardOutputFile(dir.file(QStringLiteral("display.txt")));
-    server.p.start(xvfb,
+    installXErrorTrap();
+    ChildProcess server;
+    server->setStandardOutputFile(dir.file(QStringLiteral("display.txt")));
+    server.start(xvfb,
                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                     QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
                     QStringLiteral("tcp")});
@@ -121,9 +112,9 @@ TEST(WindowManagerE2E, FramedWindowsAreTiledInsideTheScreen) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), display);
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    Child wm;
-    wm.p.setProcessEnvironment(env);
-    wm.p.start(openbox, {});
+    ChildProcess wm;
+    wm->setProcessEnvironment(env);
+    wm.start(openbox, {});
     Display* x = nullptr;
     for (int i = 0; i < 100 && !x; ++i) {
         x = XOpenDisplay(display.toLatin1().constData());
@@ -153,23 +144,25 @@ TEST(WindowManagerE2E, FramedWindowsAreTiledInsideTheScreen) {
     env.insert(QStringLiteral("QUILLON_TEST_LOG"), dir.file(QStringLiteral("test.log")));
     env.insert(QStringLiteral("QUILLON_DIALOG_LOG"), dir.file(QStringLiteral("dialogs.log")));
     env.insert(QStringLiteral("QUILLON_MPV_AO"), QStringLiteral("null"));
-    Child program;
-    program.p.setProcessEnvironment(env);
-    program.p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.p.start(dir.file(QStringLiteral("quillon")), {});
+    ChildProcess program;
+    program->setProcessEnvironment(env);
+    program->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(dir.file(QStringLiteral("quillon")), {});
 
     // Both windows, once framed and placed again, with their frames inside the screen.
     const QRect screen(0, 0, 1280, 800);
     std::optional<QRect> list, player;
     const auto placed = [&] {
-        XSync(x, False);
+        XErrorScope errors(x);
         list = outerRect(x, DefaultRootWindow(x), QStringLiteral("ファイルリスト"));
         player = outerRect(x, DefaultRootWindow(x), QStringLiteral("Quillon"));
+        if (errors.failed())
+            return false; // a window went away during the walk: look again
         return list && player && list->height() > 200 && screen.contains(*list) &&
                screen.contains(*player) && player->bottom() == screen.bottom();
     };
     t.restart();
-    while (!placed() && t.elapsed() < 30000 && program.p.state() != QProcess::NotRunning)
+    while (!placed() && t.elapsed() < 30000 && program.running())
         QThread::msleep(100);
     ASSERT_TRUE(list.has_value());
     ASSERT_TRUE(player.has_value());

@@ -226,6 +226,35 @@ TEST_F(MediaEngines, OlderReportsBrokenAndMissingFiles) {
     }
 }
 
+// Pixels of the engine's picture (its upper half: the control bar is at the bottom) as it shows
+// now that are not black.
+int litPixels(QWidget* w) {
+    const QImage shot = w->grab(QRect(0, 0, w->width(), w->height() / 2))
+                            .toImage()
+                            .convertToFormat(QImage::Format_RGB32);
+    int lit = 0;
+    for (int y = 0; y < shot.height(); y += 4)
+        for (int x = 0; x < shot.width(); x += 4)
+            if (qGray(shot.pixel(x, y)) > 24)
+                ++lit;
+    return lit;
+}
+
+// A clip plays, then a damaged file is opened in its place: the view goes empty rather than
+// keeping the clip's last frame under the new title.
+TEST_F(MediaEngines, OlderShowsAnEmptyViewAfterAFailedOpen) {
+    if (mpvUsesOpenGl())
+        GTEST_SKIP() << "reads the software view's pixels";
+    MpvOlderMediaEngine* e = loadedOlder();
+    e->play();
+    ASSERT_TRUE(waitUntil([&] { return litPixels(e) > 100; }, 8000)) << "the clip shows nothing";
+    QSignalSpy errors(e, &OlderMediaEngine::error);
+    e->setFileName(broken_);
+    ASSERT_TRUE(waitForSignals(errors, 1, 8000));
+    QTest::qWait(200); // whatever mpv still sends for the clip has arrived
+    EXPECT_EQ(litPixels(e), 0);
+}
+
 TEST_F(MediaEngines, OlderOpenedAgainAtOnceEndsOnTheLastNameWithItsPosition) {
     // Another item is chosen before the first has opened (or failed); the reload of the frame
     // controller also sets a position straight after the name.

@@ -64,6 +64,41 @@ TEST(AppHandOff, LocalPathIsListedAndOpened) {
     EXPECT_EQ(t->fileList().Dir1->path(), media.filePath(QStringLiteral("x")));
 }
 
+// The list shows the folder; then a file appears there (a download finished) and a second start
+// hands it over: it is listed and opened, though the folder shown did not change.
+TEST(AppHandOff, AFileThatAppearedInTheFolderShownIsListedAndOpened) {
+    QTemporaryDir media;
+    const QString first = media.filePath(QStringLiteral("x/a.mpg"));
+    const QString later = media.filePath(QStringLiteral("x/b.mpg"));
+    touch(first);
+    TestApp t;
+    t->receiveHandOff(first);
+    ASSERT_EQ(t->fileList().Dir1->path(), media.filePath(QStringLiteral("x")));
+    ASSERT_FALSE(t->fileList().List1->texts().contains(QStringLiteral("b.mpg")));
+    touch(later);
+    t->receiveHandOff(later);
+    EXPECT_TRUE(t->fileList().List1->texts().contains(QStringLiteral("b.mpg")));
+    EXPECT_EQ(t.engineFactory.olders[0]->fileNameValue, later);
+    EXPECT_EQ(t->fileList().List2->count(), t->fileList().List1->count());
+}
+
+// A folder whose name holds a dot is still a folder: it is listed itself, not its parent.
+TEST(AppHandOff, AFolderWithADotInItsNameIsListed) {
+    QTemporaryDir media;
+    const QString season = media.filePath(QStringLiteral("Season.1"));
+    touch(season + QStringLiteral("/e01.mkv"));
+    TestApp t;
+    t->receiveHandOff(season);
+    EXPECT_EQ(t->fileList().Dir1->path(), season);
+    EXPECT_TRUE(t->fileList().List1->texts().contains(QStringLiteral("e01.mkv")));
+    // A file of that name that is no folder still names a file in its folder.
+    const QString file = media.filePath(QStringLiteral("x/clip.mpg"));
+    touch(file);
+    t->receiveHandOff(file);
+    EXPECT_EQ(t->fileList().Dir1->path(), media.filePath(QStringLiteral("x")));
+    EXPECT_EQ(t.engineFactory.olders[0]->fileNameValue, file);
+}
+
 TEST(AppHandOff, SeveralLinesFillTheWebListAndLeaveTheMailboxEmpty) {
     TestApp t;
     t->receiveHandOff(QStringLiteral("ttp://a.jp/1.jpg\r\nsome text\r\nhttp://a.jp/2.jpg。"));

@@ -131,15 +131,17 @@ TEST(AppStartup, QuotedArgumentWithBlanksListsTheFolderAndOpensTheFile) {
     EXPECT_EQ(t.engineFactory.olders[0]->fileNameValue, file);
 }
 
-TEST(AppStartup, FolderWithADotListsItsParent) {
+// Folder names with dots are common here ("Season.1"): an existing folder is listed itself,
+// whatever its name.
+TEST(AppStartup, FolderWithADotIsListedItself) {
     QTemporaryDir media;
     touch(media.filePath(QStringLiteral("my.dir/inner.avi")));
     touch(media.filePath(QStringLiteral("top.avi")));
     TestApp::Options o;
     o.arguments = {media.filePath(QStringLiteral("my.dir"))};
     TestApp t(o);
-    EXPECT_EQ(t->fileList().Dir1->path(), media.path());
-    EXPECT_TRUE(t->fileList().List1->texts().contains(QStringLiteral("top.avi")));
+    EXPECT_EQ(t->fileList().Dir1->path(), media.filePath(QStringLiteral("my.dir")));
+    EXPECT_TRUE(t->fileList().List1->texts().contains(QStringLiteral("inner.avi")));
     EXPECT_EQ(t->fileList().List1->currentRow(), -1);
 }
 

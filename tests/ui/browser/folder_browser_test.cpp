@@ -4,7 +4,9 @@
 #include "main/browser/text_width.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QContextMenuEvent>
 #include <QFileSystemModel>
 #include <QGroupBox>
@@ -618,4 +620,23 @@ TEST_F(BrowserTest, AFolderChosenWhileAListingRunsIsTheOneShown) {
     EXPECT_EQ(window->Dir1->path(), other);
     EXPECT_EQ(rows(window->List1), (QStringList{"x", "y"}));
     EXPECT_EQ(rows(window->List2), (QStringList{other + "/x", other + "/y"}));
+}
+
+// The search box is as narrow as the window; its drop-down list shows every entry whole, also
+// after the history has grown.
+TEST_F(BrowserTest, SearchDropDownIsAsWideAsItsLongestEntry) {
+    browser->initialise();
+    QComboBox* box = window->Combo1;
+    ASSERT_GT(box->count(), 0);
+    const QFontMetrics fm(box->view()->font());
+    const auto needed = [&] {
+        int widest = 0;
+        for (int i = 0; i < box->count(); ++i)
+            widest = qMax(widest, fm.horizontalAdvance(box->itemText(i)));
+        return widest;
+    };
+    EXPECT_GE(box->view()->minimumWidth(), fm.horizontalAdvance(QStringLiteral("*.*(すべてのファイル)")));
+    EXPECT_GE(box->view()->minimumWidth(), needed());
+    box->addItem(QStringLiteral("とても長い検索の文字列がここにあります（履歴）"));
+    EXPECT_GE(box->view()->minimumWidth(), needed());
 }

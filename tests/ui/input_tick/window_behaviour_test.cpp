@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QTest>
 
 using namespace quillon;
@@ -196,6 +198,34 @@ TEST_F(TickFixture, MouseLockButtonsMoveTheFileListAlone) {
     QTest::mouseClick(player->Label6, Qt::MiddleButton);
     EXPECT_EQ(player->Image3->y(), imageTop - 5000 / 15);
     EXPECT_EQ(files->List1->currentRow(), 1);
+}
+
+// A right click as the window system delivers it: press, context menu request, release. The
+// player window's form menu (a custom context menu, as App sets it up) must not open over the
+// field, or it takes the release and the row never moves.
+TEST_F(TickFixture, MouseLockRightClickSelectsTheNextRowWithoutTheFormMenu) {
+    for (const char* name : {"a.mpg", "b.mpg"})
+        files->List1->addItem(QString::fromLatin1(name));
+    files->List1->setCurrentRow(0);
+    player->setContextMenuPolicy(Qt::CustomContextMenu);
+    int menus = 0;
+    QObject::connect(player.get(), &QWidget::customContextMenuRequested, [&] { ++menus; });
+    QTest::mouseClick(player->Label6, Qt::LeftButton);
+    ASSERT_TRUE(isWhite(player->Label6));
+
+    const QPoint at(4, 4);
+    QTest::mousePress(player->Label6, Qt::RightButton, {}, at);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, player->Label6->mapToGlobal(at));
+    QApplication::sendEvent(player->Label6, &menu);
+    QTest::mouseRelease(player->Label6, Qt::RightButton, {}, at);
+    EXPECT_EQ(menus, 0);
+    EXPECT_EQ(files->List1->currentRow(), 1);
+
+    // Elsewhere on the window the form menu still opens.
+    QContextMenuEvent elsewhere(QContextMenuEvent::Mouse, QPoint(2, 2),
+                                player->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(player.get(), &elsewhere);
+    EXPECT_EQ(menus, 1);
 }
 
 TEST_F(TickFixture, MouseLockWithoutSelectionOrRows) {

@@ -1,6 +1,8 @@
 #include "platform/key_state_tracker.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -39,6 +41,27 @@ TEST(KeyStateTracker, OtherKeysStayHeld) {
     send(w, QEvent::KeyRelease, Qt::Key_F3, Qt::NoModifier, 69);
     EXPECT_FALSE(keys.isDown(Qt::Key_F3));
     EXPECT_TRUE(keys.isDown(Qt::Key_PageUp));
+}
+
+// F12 pressed in the full-screen window, which closes before the key comes up: the release goes
+// to the window that has the focus then (or nowhere). The key must not stay held, or its
+// once-row would match on every tick and hide the rows below it.
+TEST(KeyStateTracker, AChangeOfTheActiveWindowForgetsHeldKeys) {
+    KeyStateTracker keys;
+    QWidget fullScreen;
+    QWidget player;
+    player.show();
+    fullScreen.show();
+    fullScreen.activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(QGuiApplication::focusWindow(), fullScreen.windowHandle());
+    send(fullScreen, QEvent::KeyPress, Qt::Key_F12, Qt::NoModifier, 96);
+    ASSERT_TRUE(keys.isDown(Qt::Key_F12));
+    fullScreen.close();
+    player.activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(QGuiApplication::focusWindow(), player.windowHandle());
+    EXPECT_FALSE(keys.isDown(Qt::Key_F12));
 }
 
 int main(int argc, char** argv) {

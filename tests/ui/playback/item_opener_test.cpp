@@ -57,7 +57,16 @@ INSTANTIATE_TEST_SUITE_P(Names, EngineChoice,
                                            EngineCase{"c.asx", true}, EngineCase{"a.mpg", false},
                                            EngineCase{"a.mp3", false},
                                            EngineCase{"tool.exe", false},
-                                           EngineCase{"a.gif", false}));
+                                           EngineCase{"a.gif", false},
+                                           // today's formats: the newer engine
+                                           EngineCase{"clip.mp4", true},
+                                           EngineCase{"Film.MKV", true},
+                                           EngineCase{"talk.webm", true},
+                                           EngineCase{"home.mov", true},
+                                           EngineCase{"rec.m2ts", true},
+                                           EngineCase{"song.flac", true},
+                                           EngineCase{"voice.opus", true},
+                                           EngineCase{"take.wav", false}));
 
 TEST_F(OpenerFixture, JpegIsShownAsPicture) {
     const QString jpg = file(QStringLiteral("a.jpg"));

@@ -12,6 +12,9 @@
 #include <QSlider>
 #include <QTimer>
 
+#include <QApplication>
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 using namespace quillon;
@@ -52,6 +55,28 @@ TEST(PlayerWindow, ButtonCaptionsAndTooltips) {
     w.setSkipTimes(96, 86);
     EXPECT_EQ(w.Command7->toolTip(), QStringLiteral("1分36秒スキップ"));
     EXPECT_EQ(w.Command6->toolTip(), QStringLiteral("1分26秒スキップ"));
+}
+
+// The six characters share the caption's height; each must be drawn large enough to read
+// (the first came out about 7 pixels high).
+TEST(PlayerWindow, HideCaptionCharactersAreReadable) {
+    PlayerWindow w;
+    w.resize(800, 600);
+    w.show();
+    QApplication::processEvents();
+    const QImage shot = w.hideCaption->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_GT(shot.height(), 60);
+    const int cell = shot.height() / 6;
+    int top = -1, bottom = -1;
+    for (int y = 0; y < cell; ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (qGray(shot.pixel(x, y)) < 128) {
+                if (top < 0)
+                    top = y;
+                bottom = y;
+            }
+    ASSERT_GE(top, 0) << "nothing drawn";
+    EXPECT_GE(bottom - top + 1, 9) << "the first character is " << bottom - top + 1 << " px high";
 }
 
 TEST(PlayerWindow, TimersStartStoppedWithTheirIntervals) {

@@ -23,6 +23,19 @@ TEST(SearchCategories, BuiltInListIsTheTwelveCategoriesInOrder) {
               (QStringList{"*.rm", "*.ram", "*.ra", "*.rpm"}));
 }
 
+TEST(SearchCategories, TodaysFormatsJoinTheVideoAndSoundCategories) {
+    const QStringList video = *search::categoryPatterns(QStringLiteral("*.*(動画ファイル)"));
+    const QStringList sound = *search::categoryPatterns(QStringLiteral("*.*(音楽ファイル)"));
+    for (const char* p : {"*.mp4", "*.m4v", "*.mkv", "*.webm", "*.mov", "*.ts", "*.m2ts", "*.flv",
+                          "*.3gp", "*.avi", "*.swf"})
+        EXPECT_TRUE(video.contains(QString::fromLatin1(p))) << p;
+    for (const char* p : {"*.flac", "*.m4a", "*.aac", "*.opus", "*.oga", "*.wav", "*.mp3"})
+        EXPECT_TRUE(sound.contains(QString::fromLatin1(p))) << p;
+    EXPECT_FALSE(video.contains(QStringLiteral("*.flac")));
+    // The single-format entries keep their one pattern.
+    EXPECT_EQ(*search::categoryPatterns(QStringLiteral("*.avi")), QStringList{"*.avi"});
+}
+
 TEST(SearchFilter, CategoriesAgainstFreeText) {
     struct Case {
         const char* text;

@@ -160,6 +160,31 @@ TEST(OpenFromOutside, MissingFolderSelectsNothing) {
     EXPECT_EQ(r.calls, (kCommon + QStringList{"goToFolder /gone"}));
 }
 
+TEST(OpenFromOutside, AFileNotInTheListListsTheFolderAgainAndSelectsOnce) {
+    Recorder r;
+    OpenTargets t = r.targets();
+    int selects = 0;
+    t.selectFullPath = [&](const QString& p) {
+        r.calls << "select " + p;
+        return ++selects > 1; // listed only after the new listing
+    };
+    t.relistFolder = [&] { r.calls << "relist"; };
+    openFromOutside(QStringLiteral("/m/new.avi"), t);
+    EXPECT_EQ(r.calls, (kCommon + QStringList{"goToFolder /m", "select /m/new.avi", "relist",
+                                              "select /m/new.avi"}));
+}
+
+TEST(OpenFromOutside, AnExistingFolderWithADotIsListedAsAFolder) {
+    Recorder r;
+    OpenTargets t = r.targets();
+    t.isFolder = [](const QString& p) { return p == QStringLiteral("/media/Season.1"); };
+    openFromOutside(QStringLiteral("/media/Season.1"), t);
+    EXPECT_EQ(r.calls, (kCommon + QStringList{"goToFolder /media/Season.1"}));
+    r.calls.clear();
+    openFromOutside(QStringLiteral("/media/clip.avi"), t);
+    EXPECT_EQ(r.calls, (kCommon + QStringList{"goToFolder /media", "select /media/clip.avi"}));
+}
+
 TEST(OpenFromOutside, FolderIsListedWithoutSelection) {
     Recorder r;
     openFromOutside(QStringLiteral("/media/clips"), r.targets());
