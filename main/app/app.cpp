@@ -90,6 +90,7 @@ App::App(AppConfig config) : config_(std::move(config)) {
     buildParts();
     buildBehaviour();
     wireOpenTargets();
+    buildWeb();
     wireMailboxField();
     wireExit();
 }
@@ -106,6 +107,10 @@ App::~App() {
     behaviour_ = nullptr;
     delete rename_;
     rename_ = nullptr;
+    delete harvester_;
+    harvester_ = nullptr;
+    delete fetcher_;
+    fetcher_ = nullptr;
     delete folderBrowser_;
     folderBrowser_ = nullptr;
     delete webBar_;
