@@ -20,6 +20,8 @@
 #include "main/playback/player_window.h"
 #include "main/playback/web_address_bar.h"
 #include "main/playback/window_behaviour.h"
+#include "main/web/link_harvester.h"
+#include "main/web/page_fetch.h"
 #include "platform/priority.h"
 #include "platform/real_services.h"
 #include "platform/termination_signals.h"
