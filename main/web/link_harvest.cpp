@@ -208,17 +208,30 @@ void bareAddressPass(const QString& t, const CategoryPatterns& patterns,
                                     QStringLiteral("src=\""), QStringLiteral("SRC=\"")};
     qsizetype s = 0;
     int n = 0;
+    // The next find of each form is kept until the scan passes it: searching again from every
+    // position for a form the page lacks would read the rest of the page once per link.
+    const auto next = [&t](const QLatin1String& needle, qsizetype& at, qsizetype from) {
+        if (at != -1 && at < from)
+            at = t.indexOf(needle, from, Qt::CaseInsensitive);
+        return at;
+    };
+    qsizetype plain = -2, secure = rules.https ? -2 : -1;
+    qsizetype quote = -2, tag = -2; // below any position: searched at the first find
     for (;;) {
-        qsizetype p = t.indexOf(QLatin1String("ttp:/"), s, Qt::CaseInsensitive);
-        if (rules.https) {
-            const qsizetype ps = t.indexOf(QLatin1String("ttps:/"), s, Qt::CaseInsensitive);
-            if (ps >= 0 && (p < 0 || ps < p))
-                p = ps;
-        }
+        if (plain == -2)
+            plain = t.indexOf(QLatin1String("ttp:/"), s, Qt::CaseInsensitive);
+        if (secure == -2)
+            secure = t.indexOf(QLatin1String("ttps:/"), s, Qt::CaseInsensitive);
+        const qsizetype a = next(QLatin1String("ttp:/"), plain, s);
+        const qsizetype b = next(QLatin1String("ttps:/"), secure, s);
+        const qsizetype p = a < 0 ? b : b < 0 ? a : std::min(a, b);
         if (p < 0)
             return;
-        const qsizetype q = t.indexOf(u'"', p);
-        const qsizetype r = t.indexOf(u'<', p);
+        if (quote != -1 && quote < p)
+            quote = t.indexOf(u'"', p);
+        if (tag != -1 && tag < p)
+            tag = t.indexOf(u'<', p);
+        const qsizetype q = quote, r = tag;
         if (r < 0 || q < 0)
             return;
         const qsizetype e = std::min(q, r);
