@@ -21,6 +21,8 @@
 #include "main/playback/web_address_bar.h"
 #include "main/playback/window_behaviour.h"
 #include "platform/dialogs.h"
+#include "main/web/link_harvester.h"
+#include "main/web/page_fetch.h"
 #include "platform/priority.h"
 #include "platform/real_services.h"
 #include "platform/termination_signals.h"
@@ -101,6 +103,7 @@ App::App(AppConfig config) : config_(std::move(config)) {
     buildParts();
     buildBehaviour();
     wireOpenTargets();
+    buildWeb();
     wireMailboxField();
     wireExit();
 }
@@ -117,6 +120,10 @@ App::~App() {
     behaviour_ = nullptr;
     delete rename_;
     rename_ = nullptr;
+    delete harvester_;
+    harvester_ = nullptr;
+    delete fetcher_;
+    fetcher_ = nullptr;
     delete folderBrowser_;
     folderBrowser_ = nullptr;
     delete webBar_;

@@ -36,6 +36,8 @@ class RealServices;
 class RenameTools;
 class TerminationSignals;
 class WindowBehaviour;
+class PageFetcher;
+class LinkHarvester;
 
 // How App is built. The real program passes its directory and arguments and lets App make
 // the real services; tests pass doubles.
@@ -192,6 +194,16 @@ private:
     QSize placedFrame_[2];
     bool framePending_[2] = {true, true};
     bool exiting_ = false;
+
+    // Web mode: the downloader's main-program side and the link view (app_web.cpp).
+public:
+    PageFetcher* pageFetcher() { return fetcher_; }
+    LinkHarvester* linkHarvester() { return harvester_; }
+
+private:
+    void buildWeb();
+    PageFetcher* fetcher_ = nullptr;     // child of this
+    LinkHarvester* harvester_ = nullptr; // child of this
 };
 
 } // namespace quillon

@@ -68,6 +68,10 @@ struct Settings {
     qint16 FrashR = 255;
     qint16 FrashG = 255;
     qint16 FrashB = 255;
+    // Web: the host names of the two link-redirect services the harvester strips from links
+    // (empty: that rule is off).
+    QString LinkRedirectHost1;
+    QString LinkRedirectHost2;
 
     // [JOYSTICK]: key and joystick assignments, in write order.
     QString LISTUP, LISTDOWN, BACK1, GO1, PLAYSELLECT, BACK2, GO2, STOP, VOLUP, VOLDOWN,

@@ -14,7 +14,9 @@ bool matchesAny(const QString& key, std::initializer_list<const char*> patterns)
 }
 
 bool isUrl(const QString& key) {
-    return wildcardMatch(key, QStringLiteral("http://*"));
+    // Secure addresses are addresses too.
+    return wildcardMatch(key, QStringLiteral("http://*")) ||
+           wildcardMatch(key, QStringLiteral("https://*"));
 }
 
 bool isTodaysMediaName(const QString& key) {
@@ -44,8 +46,8 @@ bool isNonMediaName(const QString& key) {
 }
 
 bool isWebViewName(const QString& key) {
-    return matchesAny(key,
-                      {"*.htm", "*.html", "http://*/", "http://*", "*.text", "*.txt", "*.mov"});
+    return matchesAny(key, {"*.htm", "*.html", "http://*/", "http://*", "https://*/", "https://*",
+                            "*.text", "*.txt", "*.mov"});
 }
 
 bool isMusicScriptName(const QString& key) {

@@ -45,7 +45,8 @@ void WebAddressBar::forward() {
 
 void WebAddressBar::addToList() {
     const QString address = window_.Text1->text();
-    if (!address.startsWith(QLatin1String("http://"))) {
+    if (!address.startsWith(QLatin1String("http://")) &&
+        !address.startsWith(QLatin1String("https://"))) {
         if (services_.dialogs)
             services_.dialogs->message(QStringLiteral("アドレスを入力してください。"),
                                        QStringLiteral("Quillon"), MsgButtons::Ok, MsgIcon::None,

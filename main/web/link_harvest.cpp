@@ -1,0 +1,319 @@
+#include "main/web/link_harvest.h"
+
+#include "common/wildcard.h"
+
+namespace quillon {
+namespace {
+
+struct Category {
+    const char16_t* item;
+    std::array<const char*, 5> patterns;
+};
+
+const Category kCategories[] = {
+    {u"(すべてのファイル)", {"*", "", "", "", ""}},
+    {u"bmp/jpg/jpeg/gif/png", {"*.bmp", "*.jpg", "*.jpeg", "*.gif", "*.png"}},
+    {u"mp3/wma/wav/mid/midi", {"*.mp3", "*.wma", "*.wav", "*.mid", "*.midi"}},
+    {u"swf/dcr", {"*.swf", "*.dcr", "", "", ""}},
+    {u"rm/ram/ra/rpm", {"*.rm", "*.ram", "*.ra", "*.rpm", ""}},
+    {u"mpg/mpeg/avi/asf/wmv", {"*.mpg", "*.mpeg", "*.avi", "*.asf", "*.wmv"}},
+    {u"zip/lzh/rar/exe", {"*.zip", "*.lzh", "*.rar", "*.exe", ""}},
+};
+
+constexpr int kTickEvery = 512;
+
+bool isKeptLast(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= u'A' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u'~' || u == u'-' ||
+           u == u'=' || u == u'/';
+}
+
+bool isAddressStart(const QString& lower, bool https) {
+    return lower.startsWith(QLatin1String("http://")) ||
+           (https && lower.startsWith(QLatin1String("https://")));
+}
+
+bool containsParentStep(const QString& s) {
+    // "*../*" or "*../": "../" anywhere.
+    return s.contains(QLatin1String("../"));
+}
+
+// The number a text starts with (leading digits only), 0 when it starts with none.
+int leadingNumber(const QString& t) {
+    int v = 0;
+    for (qsizetype i = 0; i < t.size() && t[i].isDigit() && i < 9; ++i)
+        v = v * 10 + (t[i].unicode() - u'0');
+    return v;
+}
+
+void countTick(int& n, const std::function<void()>& tick) {
+    if (tick && ++n % kTickEvery == 0)
+        tick();
+}
+
+} // namespace
+
+QStringList categoryItems() {
+    QStringList out;
+    for (const Category& c : kCategories)
+        out << QString::fromUtf16(c.item);
+    return out;
+}
+
+bool categoryPatterns(const QString& item, CategoryPatterns* out) {
+    for (const Category& c : kCategories) {
+        if (item != QString::fromUtf16(c.item))
+            continue;
+        for (int i = 0; i < 5; ++i)
+            (*out)[i] = QString::fromLatin1(c.patterns[i]);
+        return true;
+    }
+    return false;
+}
+
+void LinkList::append(const QString& link) {
+    links_ << link;
+    set_.insert(link);
+}
+
+void LinkList::clear() {
+    links_.clear();
+    set_.clear();
+}
+
+QString joinPageLines(const QString& fileText) {
+    QString out;
+    out.reserve(fileText.size());
+    for (qsizetype i = 0; i < fileText.size(); ++i) {
+        const QChar c = fileText[i];
+        if (c == u'\r') {
+            if (i + 1 < fileText.size() && fileText[i + 1] == u'\n')
+                ++i;
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+QString normalisePageText(const QString& text, bool https) {
+    QString t = text;
+    t.replace(QStringLiteral("='"), QStringLiteral("=\""));
+    t.replace(u'\'', u'"');
+    t.replace(QStringLiteral("www."), QStringLiteral("http://www."));
+    t.replace(QStringLiteral("ttp://http://www."), QStringLiteral("ttp://www."));
+    if (https)
+        t.replace(QStringLiteral("ttps://http://www."), QStringLiteral("ttps://www."));
+    t.replace(QStringLiteral("a\nhref"), QStringLiteral("a href"));
+    t.replace(QStringLiteral("A\nHREF"), QStringLiteral("A HREF"));
+    return t;
+}
+
+QString baseAddressOf(const QString& address) {
+    const qsizetype slash = address.lastIndexOf(u'/');
+    return slash < 0 ? address : address.left(slash + 1);
+}
+
+bool admitLink(QString l, const CategoryPatterns& patterns, const HarvestRules& rules,
+               LinkList& list) {
+    // Parent steps: "a/b/../c" becomes "a/c".
+    if (containsParentStep(l)) {
+        const qsizetype first = l.indexOf(QLatin1String("/../"));
+        if (first >= 0)
+            l.replace(first, 4, QStringLiteral("/../../"));
+        while (containsParentStep(l)) {
+            const qsizetype d = l.indexOf(QLatin1String("../"));
+            const qsizetype slash = d >= 2 ? l.lastIndexOf(u'/', d - 2) : -1;
+            l = l.left(slash + 1) + l.mid(d + 3);
+        }
+    }
+    if (!rules.redirectHost1.isEmpty())
+        l.replace(u'/' + rules.redirectHost1 + u'/', QStringLiteral("/"), Qt::CaseInsensitive);
+    if (l == rules.pageAddress)
+        return false;
+    const qsizetype keep =
+        rules.https && l.startsWith(QLatin1String("https://"), Qt::CaseInsensitive) ? 8 : 7;
+    if (l.indexOf(QLatin1String("//"), keep) >= 0)
+        l = l.left(keep) + l.mid(keep).replace(QStringLiteral("//"), QStringLiteral("/"));
+    if (l.endsWith(u'>'))
+        l.chop(1);
+    while (l.endsWith(u' ') || l.endsWith(u'\u3000'))
+        l.chop(1);
+    l.remove(QStringLiteral(" target=_blank"), Qt::CaseInsensitive);
+    if (rules.dropRedirect2 && !rules.redirectHost2.isEmpty())
+        l.remove(u'/' + rules.redirectHost2, Qt::CaseInsensitive);
+    while (!l.isEmpty() && !isKeptLast(l.back()))
+        l.chop(1);
+    if (list.contains(l))
+        return false;
+    if (patterns[0] == QLatin1String("*")) {
+        list.append(l);
+        return true;
+    }
+    const QString lower = l.toLower();
+    for (const QString& p : patterns) {
+        if (!p.isEmpty() && wildcardMatch(lower, p)) {
+            list.append(l);
+            return true;
+        }
+    }
+    return false;
+}
+
+void attributePass(const QString& t, const QString& attribute, const QString& base,
+                   const CategoryPatterns& patterns, const HarvestRules& rules, LinkList& list,
+                   const std::function<void()>& tick) {
+    qsizetype s = 0;
+    int n = 0;
+    for (;;) {
+        const qsizetype found = t.indexOf(attribute, s, Qt::CaseInsensitive);
+        if (found < 0)
+            return;
+        const qsizetype i = found + attribute.size();
+        qsizetype start, end;
+        if (i < t.size() && t[i] == u'"') {
+            start = i + 1;
+            end = t.indexOf(u'"', start);
+        } else {
+            start = i;
+            end = t.indexOf(u'>', start);
+        }
+        if (end < 0)
+            return; // an unclosed value ends the pass
+        const QString value = t.mid(start, end - start);
+        QString link;
+        if (value.startsWith(QLatin1String("./")))
+            link = base + value.mid(2);
+        else if (value.startsWith(QLatin1String("../")))
+            link = base + value.mid(3);
+        else
+            link = value;
+        const QString lower = link.toLower();
+        if (!link.startsWith(QLatin1String("mailto")) &&
+            !lower.startsWith(QLatin1String("javascript"))) {
+            if (!isAddressStart(lower, rules.https))
+                link = base + link;
+            admitLink(link, patterns, rules, list);
+        }
+        countTick(n, tick);
+        s = end;
+    }
+}
+
+void bareAddressPass(const QString& t, const CategoryPatterns& patterns,
+                     const HarvestRules& rules, LinkList& list,
+                     const std::function<void()>& tick) {
+    static const QString skip5[] = {QStringLiteral("href="),   QStringLiteral("HREF="),
+                                    QStringLiteral("ref=\""), QStringLiteral("REF=\""),
+                                    QStringLiteral("src=\""), QStringLiteral("SRC=\"")};
+    qsizetype s = 0;
+    int n = 0;
+    // The next find of each form is kept until the scan passes it: searching again from every
+    // position for a form the page lacks would read the rest of the page once per link.
+    const auto next = [&t](const QLatin1String& needle, qsizetype& at, qsizetype from) {
+        if (at != -1 && at < from)
+            at = t.indexOf(needle, from, Qt::CaseInsensitive);
+        return at;
+    };
+    qsizetype plain = -2, secure = rules.https ? -2 : -1;
+    qsizetype quote = -2, tag = -2; // below any position: searched at the first find
+    for (;;) {
+        if (plain == -2)
+            plain = t.indexOf(QLatin1String("ttp:/"), s, Qt::CaseInsensitive);
+        if (secure == -2)
+            secure = t.indexOf(QLatin1String("ttps:/"), s, Qt::CaseInsensitive);
+        const qsizetype a = next(QLatin1String("ttp:/"), plain, s);
+        const qsizetype b = next(QLatin1String("ttps:/"), secure, s);
+        const qsizetype p = a < 0 ? b : b < 0 ? a : std::min(a, b);
+        if (p < 0)
+            return;
+        if (quote != -1 && quote < p)
+            quote = t.indexOf(u'"', p);
+        if (tag != -1 && tag < p)
+            tag = t.indexOf(u'<', p);
+        const qsizetype q = quote, r = tag;
+        if (r < 0 || q < 0)
+            return;
+        const qsizetype e = std::min(q, r);
+        // The context before the find; near the start of the text only what is there counts.
+        const QString five = p >= 7 ? t.mid(p - 7, 5) : QString();
+        const QString four = p >= 6 ? t.mid(p - 6, 4) : QString();
+        bool covered = four == QLatin1String("src=") || four == QLatin1String("SRC=");
+        for (const QString& c : skip5)
+            covered = covered || five == c;
+        if (!covered)
+            admitLink(u'h' + t.mid(p, e - p), patterns, rules, list);
+        countTick(n, tick);
+        s = e;
+    }
+}
+
+QStringList harvestText(const QString& pageText, const QString& base,
+                        const CategoryPatterns& patterns, const HarvestRules& rules,
+                        const std::function<void()>& tick) {
+    const QString t = normalisePageText(pageText, rules.https);
+    LinkList list;
+    if (rules.hrefPass)
+        attributePass(t, QStringLiteral("HREF="), base, patterns, rules, list, tick);
+    if (rules.srcPass)
+        attributePass(t, QStringLiteral("SRC="), base, patterns, rules, list, tick);
+    if (rules.bareAddresses)
+        bareAddressPass(t, patterns, rules, list, tick);
+    if (!rules.expandRanges)
+        return list.links();
+    QStringList expansions;
+    for (const QString& l : list.links())
+        expansions += expandNumberedRange(l);
+    return mergeExpansions(list.links(), expansions);
+}
+
+bool isNumberedRange(const QString& text) {
+    if (!text.contains(u'['))
+        return false;
+    static const QStringList patterns = {
+        QStringLiteral("*[[]#-#]*"),         QStringLiteral("*[[]##-##]*"),
+        QStringLiteral("*[[]###-###]*"),     QStringLiteral("*[[]####-####]*"),
+        QStringLiteral("*[[]#-##]*"),        QStringLiteral("*[[]##-###]*"),
+        QStringLiteral("*[[]###-####]*"),    QStringLiteral("*[[]#-###]*"),
+        QStringLiteral("*[[]##-####]*"),     QStringLiteral("*[[]#-####]*")};
+    for (const QString& p : patterns)
+        if (wildcardMatch(text, p))
+            return true;
+    return false;
+}
+
+QStringList expandNumberedRange(const QString& s) {
+    if (!isNumberedRange(s))
+        return {};
+    // The range is the text between the last "[" and the last "]"; when that is no range,
+    // no other choice of brackets is tried.
+    const qsizetype close = s.lastIndexOf(u']');
+    const qsizetype open = s.lastIndexOf(u'[');
+    if (open < 0 || close < open)
+        return {};
+    const QString range = s.mid(open + 1, close - open - 1);
+    if (!isNumberedRange(QStringLiteral("a[") + range + QStringLiteral("]a")))
+        return {};
+    const QString prefix = s.left(open);
+    const QString suffix = s.mid(close + 1);
+    const qsizetype dash = range.indexOf(u'-');
+    const QString from = range.left(dash);
+    const int first = leadingNumber(from);
+    const int last = leadingNumber(range.mid(dash + 1));
+    QStringList out;
+    for (int n = first; n <= last; ++n)
+        out << prefix + QStringLiteral("%1").arg(n, from.size(), 10, QChar(u'0')) + suffix;
+    return out;
+}
+
+QStringList mergeExpansions(const QStringList& list, const QStringList& expansions) {
+    QStringList out;
+    out.reserve(list.size() + expansions.size());
+    for (const QStringList* part : {&list, &expansions})
+        for (const QString& e : *part)
+            if (!isNumberedRange(e.mid(e.lastIndexOf(u'/') + 1)))
+                out << e;
+    return out;
+}
+
+} // namespace quillon

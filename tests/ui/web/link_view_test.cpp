@@ -1,0 +1,156 @@
+#include "tests/support/test_app.h"
+#include "tests/ui/web/web_fixture.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace quillon;
+using namespace quillon::test;
+
+namespace {
+
+const QByteArray kPage = "<html><a href=\"a.html\">a</a>\r\n<img src='pics/b.JPG'>\r\n"
+                         "<a href=\"http://other/c.zip\">c</a> <a href=\"mailto:x@y\">m</a>\r\n"
+                         "<a href=\"http://h/d/index.html\">self</a></html>\r\n";
+
+class LinkView : public WebFixture {
+protected:
+    void SetUp() override {
+        harvester->hooks.saveWebList = [this] { ++saves; };
+        harvester->hooks.loadWebList = [this] {
+            window.List1->addItem(QStringLiteral("http://saved/"));
+            window.mirrorPathList();
+        };
+        // The web list the user right-clicks in.
+        window.List1->addItems({QStringLiteral("http://h/d/index.html"),
+                                QStringLiteral("http://h/p[1-3].jpg")});
+        window.mirrorPathList();
+    }
+    int saves = 0;
+};
+
+} // namespace
+
+TEST_F(LinkView, EnteringHarvestsTheRightClickedPage) {
+    servePage(kPage);
+    harvester->rightClickedRow = 0;
+    harvester->enterLinkView(false);
+    const QStringList links = {QStringLiteral("http://h/d/a.html"),
+                               QStringLiteral("http://other/c.zip"),
+                               QStringLiteral("http://h/d/pics/b.JPG")};
+    EXPECT_EQ(window.List1->texts(), links);
+    EXPECT_EQ(window.List2->texts(), links);
+    EXPECT_EQ(saves, 1);
+    EXPECT_TRUE(harvester->linkViewFlag);
+    // The link view's controls, enabled again after the harvest.
+    EXPECT_FALSE(window.Command10->isHidden());
+    EXPECT_FALSE(window.Text4->isHidden());
+    EXPECT_FALSE(window.Combo4->isHidden());
+    EXPECT_EQ(window.Text4->text(), QStringLiteral("http://h/d/index.html"));
+    EXPECT_EQ(window.Combo4->currentText(), QStringLiteral("(すべてのファイル)"));
+    for (QWidget* c : std::initializer_list<QWidget*>{window.Option1, window.Option2,
+                                                      window.Option3, window.Text2,
+                                                      window.Command8, window.Command9})
+        EXPECT_TRUE(c->isHidden());
+    for (QWidget* c : std::initializer_list<QWidget*>{window.Combo4, window.Text4,
+                                                      window.Command10, window.Option1})
+        EXPECT_TRUE(c->isEnabled());
+    EXPECT_TRUE(window.Label3->isHidden());
+
+    // The category box narrows the list; the web list is not saved again.
+    const int pictures = window.Combo4->findText(QStringLiteral("bmp/jpg/jpeg/gif/png"));
+    window.Combo4->setCurrentIndex(pictures);
+    emit window.Combo4->activated(pictures);
+    EXPECT_EQ(window.List1->texts(), QStringList{QStringLiteral("http://h/d/pics/b.JPG")});
+    EXPECT_EQ(window.List2->texts(), window.List1->texts());
+    harvester->enterLinkView(false);
+    EXPECT_EQ(saves, 1);
+
+    // Back to the web list.
+    window.Command10->click();
+    EXPECT_FALSE(harvester->linkViewFlag);
+    EXPECT_TRUE(window.Command10->isHidden());
+    EXPECT_TRUE(window.Combo4->isHidden());
+    EXPECT_FALSE(window.Command8->isHidden());
+    EXPECT_EQ(window.List1->texts(), QStringList{QStringLiteral("http://saved/")});
+}
+
+TEST_F(LinkView, SplitExpandsTheNumberedRange) {
+    harvester->rightClickedRow = 1;
+    harvester->enterLinkView(true);
+    EXPECT_EQ(window.List1->texts(),
+              (QStringList{QStringLiteral("http://h/p1.jpg"), QStringLiteral("http://h/p2.jpg"),
+                           QStringLiteral("http://h/p3.jpg")}));
+    EXPECT_EQ(window.List2->texts(), window.List1->texts());
+    EXPECT_FALSE(window.Combo4->isEnabled());
+    EXPECT_EQ(window.Combo4->currentText(), QStringLiteral("分割ファイル"));
+    EXPECT_TRUE(launcher.calls.empty());
+}
+
+TEST_F(LinkView, PageThatCannotBeFetchedSaysSoAndListsNothing) {
+    servePage("\r\n");
+    harvester->rightClickedRow = 0;
+    harvester->enterLinkView(false);
+    EXPECT_EQ(fakes.dialogs.messageTexts(),
+              QStringList{QStringLiteral("ファイルを読み込めませんでした。")});
+    EXPECT_EQ(window.List1->count(), 0);
+    EXPECT_TRUE(window.Combo4->isEnabled());
+}
+
+TEST_F(LinkView, PageFromDiskAsksForItsAddress) {
+    const QString file = dir.path() + QStringLiteral("saved page.htm");
+    writeBytes(file, kPage);
+    const QString example = QStringLiteral("(例:http://www.example.com/index.html)");
+    fakes.dialogs.inputs = {QStringLiteral("http://host/dir/")};
+    harvester->harvestPage({QStringLiteral("*")}, file);
+    ASSERT_EQ(fakes.dialogs.shown.size(), 1u);
+    EXPECT_EQ(fakes.dialogs.shown[0].kind, QStringLiteral("input"));
+    EXPECT_EQ(fakes.dialogs.shown[0].title, QStringLiteral("アドレス入力"));
+    EXPECT_EQ(fakes.dialogs.shown[0].text,
+              QStringLiteral("ハードディスク上のhtmのリンク列挙は元のアドレスを入力する必要があります。") +
+                  example);
+    EXPECT_EQ(window.List1->texts().value(0), QStringLiteral("http://host/dir/a.html"));
+    EXPECT_TRUE(launcher.calls.empty());
+
+    // Cancelled: nothing, and the controls work again.
+    fakes.dialogs.shown.clear();
+    harvester->harvestPage({QStringLiteral("*")}, file);
+    EXPECT_EQ(window.List1->count(), 0);
+    EXPECT_TRUE(window.Combo4->isEnabled());
+    EXPECT_TRUE(fakes.dialogs.messageTexts().isEmpty());
+
+    // Another local path as the answer is refused.
+    fakes.dialogs.inputs = {QStringLiteral("/home/me/x.html")};
+    harvester->harvestPage({QStringLiteral("*")}, file);
+    EXPECT_EQ(fakes.dialogs.messageTexts(),
+              QStringList{QStringLiteral("ハードディスク上のファイルは指定出来ません｡ ") + example});
+    EXPECT_EQ(window.List1->count(), 0);
+}
+
+TEST(LinkViewApp, AllLinksOfAPageFromOutside) {
+    TestApp t;
+    const QString file = t.dir.path() + QStringLiteral("page.htm");
+    writeBytes(file, kPage);
+    t.dir.writeFile(QStringLiteral("WebList.lst"), "http://kept/\r\n");
+    t.fakes.dialogs.inputs = {QStringLiteral("http://h/d/")};
+    t->openFromOutside(file + QStringLiteral("/ all"));
+    FileListWindow& w = t->fileList();
+    EXPECT_EQ(w.listMode, 1);
+    EXPECT_FALSE(w.Command10->isHidden());
+    EXPECT_EQ(w.Text4->text(), file);
+    EXPECT_EQ(w.List1->texts(),
+              (QStringList{QStringLiteral("http://h/d/a.html"), QStringLiteral("http://other/c.zip"),
+                           QStringLiteral("http://h/d/index.html"),
+                           QStringLiteral("http://h/d/pics/b.JPG")}));
+    EXPECT_EQ(w.List2->texts(), w.List1->texts());
+
+    // Another text from outside ends the link view.
+    t->openFromOutside(QStringLiteral("http://h/img[1-2].jpg"));
+    EXPECT_TRUE(w.Command10->isHidden());
+    EXPECT_TRUE(w.List1->texts().contains(QStringLiteral("http://h/img1.jpg")));
+    EXPECT_TRUE(w.List1->texts().contains(QStringLiteral("http://h/img2.jpg")));
+    EXPECT_FALSE(w.List1->texts().contains(QStringLiteral("http://h/img[1-2].jpg")));
+    EXPECT_EQ(w.List2->texts(), w.List1->texts());
+}
