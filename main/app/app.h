@@ -30,6 +30,8 @@ class HistoryMenus;
 class InputTick;
 class ItemOpener;
 class PictureView;
+class PictureMenu;
+class PluginControl;
 class MailboxServer;
 class PlayerWindow;
 class RealServices;
@@ -140,6 +142,12 @@ public:
     const QString& startEntry() const { return startEntry_; }
     bool playerLoaded() const { return playerLoaded_; }
 
+    // Pictures: the plug-in control, the picture menu; the lines of the settings dialog's
+    // plug-in list (the plug-in folder registered afresh).
+    PluginControl* pluginControl() { return pluginControl_.get(); }
+    PictureMenu* pictureMenu() { return pictureMenu_; }
+    QStringList pluginListLines();
+
 private:
     void loadPlayerWindow();
     void publishMailbox();
@@ -147,6 +155,7 @@ private:
     void buildParts();
     void buildBehaviour();
     void buildFormMenu();
+    void buildPictures();
     void wireOpenTargets();
     void wireMailboxField();
     void wireExit();
@@ -192,6 +201,9 @@ private:
     QSize placedFrame_[2];
     bool framePending_[2] = {true, true};
     bool exiting_ = false;
+    // Pictures.
+    std::unique_ptr<PluginControl> pluginControl_;
+    PictureMenu* pictureMenu_ = nullptr; // child of this
 };
 
 } // namespace quillon
