@@ -83,7 +83,7 @@ void PictureView::showPluginPicture(const QString& path, PluginControl& control,
             control.getPicture(&painter, w, h, 0xCC0020);
         }
     }
-    loaded_ = working_.isNull() ? QSize() : QSize(w * tpp, h * tpp);
+    loaded_ = working_.isNull() ? QSize(0, 0) : QSize(w * tpp, h * tpp);
     window_.Picture1->resize(std::max(0, displayAreaTwips.width() / tpp),
                              std::max(0, displayAreaTwips.height() / tpp));
     state_.kind = ItemKind::PluginPicture;
