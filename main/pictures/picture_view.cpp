@@ -3,6 +3,7 @@
 #include "common/numbers.h"
 #include "main/core/item_state.h"
 #include "main/playback/engines.h"
+#include "main/pictures/metafile.h"
 #include "main/pictures/plugin_control.h"
 #include "main/playback/player_window.h"
 
@@ -59,6 +60,8 @@ void PictureView::showStandardPicture(const QString& path, QSize displayAreaTwip
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
     working_ = reader.read(); // null when unreadable: the view stays empty
+    if (working_.isNull() && path.endsWith(QLatin1String(".wmf"), Qt::CaseInsensitive))
+        working_ = loadWindowsMetafile(path);
     const int tpp = window_.twipsPerPixel();
     loaded_ = QSize(int(roundHalfEven(double(working_.width()) * tpp)),
                     int(roundHalfEven(double(working_.height()) * tpp)));

@@ -211,3 +211,80 @@ TEST_F(PictureDisplay, PropertiesAskForThePicturePath) {
     pictures->showProperties();
     EXPECT_EQ(asked, QStringList{path});
 }
+
+namespace {
+
+void put16(QByteArray& b, int v) {
+    b += char(v & 0xFF);
+    b += char((v >> 8) & 0xFF);
+}
+void put32(QByteArray& b, quint32 v) {
+    put16(b, int(v & 0xFFFF));
+    put16(b, int(v >> 16));
+}
+
+// A placeable metafile of 100 x 50 units at 100 units per inch: a solid red rectangle over
+// all of it.
+QByteArray redRectangleWmf() {
+    QByteArray placeable;
+    put32(placeable, 0x9AC6CDD7u);
+    put16(placeable, 0);
+    for (int v : {0, 0, 100, 50})
+        put16(placeable, v);
+    put16(placeable, 100);
+    put32(placeable, 0);
+    quint16 sum = 0;
+    for (int i = 0; i < 20; i += 2)
+        sum ^= quint16(uchar(placeable[i]) | (uchar(placeable[i + 1]) << 8));
+    put16(placeable, sum);
+
+    QByteArray records;
+    // CreateBrushIndirect: solid, red.
+    put32(records, 7);
+    put16(records, 0x02FC);
+    put16(records, 0);
+    put32(records, 0x000000FF);
+    put16(records, 0);
+    // SelectObject 0.
+    put32(records, 4);
+    put16(records, 0x012D);
+    put16(records, 0);
+    // Rectangle: bottom, right, top, left.
+    put32(records, 7);
+    put16(records, 0x041B);
+    for (int v : {50, 100, 0, 0})
+        put16(records, v);
+    // End of file.
+    put32(records, 3);
+    put16(records, 0);
+
+    QByteArray header;
+    put16(header, 1);
+    put16(header, 9);
+    put16(header, 0x0300);
+    put32(header, quint32((18 + records.size()) / 2));
+    put16(header, 1);
+    put32(header, 7);
+    put16(header, 0);
+    return placeable + header + records;
+}
+
+} // namespace
+
+TEST_F(PictureDisplay, WindowsMetafilesAreDrawn) {
+    ASSERT_TRUE(dir.writeFile(QStringLiteral("a.wmf"), redRectangleWmf()));
+    pictures->showStandardPicture(file(QStringLiteral("a.wmf")), QSize(15000, 15000), 0);
+    const QImage& img = pictures->workingPicture();
+    ASSERT_FALSE(img.isNull());
+    EXPECT_EQ(img.size(), QSize(96, 48)); // 1 x 0.5 inch at 96 dots per inch
+    EXPECT_EQ(img.pixel(48, 24), qRgb(255, 0, 0));
+    // Damaged: an empty picture, no crash.
+    QByteArray cut = redRectangleWmf();
+    cut.truncate(30);
+    ASSERT_TRUE(dir.writeFile(QStringLiteral("b.wmf"), cut));
+    pictures->showStandardPicture(file(QStringLiteral("b.wmf")), QSize(15000, 15000), 0);
+    EXPECT_TRUE(pictures->workingPicture().isNull());
+    ASSERT_TRUE(dir.writeFile(QStringLiteral("c.emf"), "EMF is not read"));
+    pictures->showStandardPicture(file(QStringLiteral("c.emf")), QSize(15000, 15000), 0);
+    EXPECT_TRUE(pictures->workingPicture().isNull());
+}
