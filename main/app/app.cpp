@@ -11,6 +11,7 @@
 #include "main/core/startup.h"
 #include "main/core/startup_files.h"
 #include "main/mediainfo/rename_tools.h"
+#include "main/pictures/picture_effects.h"
 #include "main/pictures/picture_menu.h"
 #include "main/pictures/picture_view.h"
 #include "main/pictures/plugin_control.h"
@@ -122,6 +123,8 @@ App::~App() {
     delete opener_;
     opener_ = nullptr;
     history_.reset();
+    delete pictureEffects_;
+    pictureEffects_ = nullptr;
     delete pictureMenu_; // it watches the picture box of the player window
     pictureMenu_ = nullptr;
     pictures_.reset();

@@ -31,6 +31,7 @@ class InputTick;
 class ItemOpener;
 class PictureView;
 class PictureMenu;
+class PictureEffects;
 class PluginControl;
 class MailboxServer;
 class PlayerWindow;
@@ -146,6 +147,7 @@ public:
     // plug-in list (the plug-in folder registered afresh).
     PluginControl* pluginControl() { return pluginControl_.get(); }
     PictureMenu* pictureMenu() { return pictureMenu_; }
+    PictureEffects* pictureEffects() { return pictureEffects_; }
     QStringList pluginListLines();
 
 private:
@@ -204,6 +206,7 @@ private:
     // Pictures.
     std::unique_ptr<PluginControl> pluginControl_;
     PictureMenu* pictureMenu_ = nullptr; // child of this
+    PictureEffects* pictureEffects_ = nullptr; // child of this
 };
 
 } // namespace quillon

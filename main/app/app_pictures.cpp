@@ -2,6 +2,7 @@
 // the picture menu on a shown picture and what the picture view reaches outside itself.
 #include "main/app/app.h"
 
+#include "main/pictures/picture_effects.h"
 #include "main/pictures/picture_menu.h"
 #include "main/pictures/picture_view.h"
 #include "main/pictures/plugin_control.h"
@@ -32,6 +33,8 @@ void showFileProperties(const QString& path) {
 void App::buildPictures() {
     pluginControl_ = std::make_unique<PluginControl>();
     pictureMenu_ = new PictureMenu(*player_, *pictures_, this);
+    pictureEffects_ =
+        new PictureEffects(pictureMenu_->PicEffect0, *player_, *pictures_, services_.dialogs, this);
     pictures_->hooks.dialogs = services_.dialogs;
     pictures_->hooks.appDir = paths_.appDir;
     pictures_->hooks.showProperties = showFileProperties;

@@ -57,20 +57,27 @@ bool PictureView::saveSourcePicture() {
     return !path.isEmpty() && writeBitmap(path, source_);
 }
 
+QImage PictureView::shownSizeCopy() const {
+    const double s = (double(zoom_) + 100.0) / 100.0;
+    const int tpp = window_.twipsPerPixel();
+    const int w = std::max(1, int(std::lround(loaded_.width() * s / tpp)));
+    const int h = std::max(1, int(std::lround(loaded_.height() * s / tpp)));
+    // A plain stretch, as the view draws it.
+    return working_.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+
 bool PictureView::saveShownPicture() {
     const QString path = askSavePath();
     if (path.isEmpty())
         return false;
-    if (!working_.isNull()) {
-        const double s = (double(zoom_) + 100.0) / 100.0;
-        const int tpp = window_.twipsPerPixel();
-        const int w = std::max(1, int(std::lround(loaded_.width() * s / tpp)));
-        const int h = std::max(1, int(std::lround(loaded_.height() * s / tpp)));
-        // A plain stretch, as the view draws it.
-        working_ = working_.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation)
-                       .convertToFormat(QImage::Format_RGB32);
-    }
+    if (!working_.isNull())
+        working_ = shownSizeCopy();
     return writeBitmap(path, working_);
+}
+
+void PictureView::redrawAtShownSize() {
+    if (zoom_ != 0 && !working_.isNull())
+        working_ = shownSizeCopy();
 }
 
 void PictureView::showProperties() {

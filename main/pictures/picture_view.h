@@ -83,6 +83,9 @@ public:
 
     // The effects replace the working picture (and show it).
     void replaceWorkingPicture(const QImage& image);
+    // When the zoom is not 100 %, the working picture becomes a copy at the shown size
+    // (computed from the loaded size, so repeating it does not enlarge it again).
+    void redrawAtShownSize();
 
     float zoomOffset() const { return zoom_; }
     QSize loadedSizeTwips() const { return loaded_; }
@@ -93,6 +96,7 @@ public:
 private:
     void setViewSizeTwips(double widthTw, double heightTw);
     QString askSavePath();
+    QImage shownSizeCopy() const;
 
     PlayerWindow& window_;
     ItemState& state_;
