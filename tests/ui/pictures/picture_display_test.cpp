@@ -288,3 +288,58 @@ TEST_F(PictureDisplay, WindowsMetafilesAreDrawn) {
     pictures->showStandardPicture(file(QStringLiteral("c.emf")), QSize(15000, 15000), 0);
     EXPECT_TRUE(pictures->workingPicture().isNull());
 }
+
+#include "main/pictures/picture_effects.h"
+
+TEST_F(PictureDisplay, EffectsStackAndWorkAtTheShownSize) {
+    show(40, 20);
+    PictureMenu menu(*window, *pictures);
+    PictureEffects fx(menu.PicEffect0, *window, *pictures, fakes.services().dialogs);
+    // The tree and its captions.
+    QStringList top;
+    for (QAction* a : menu.PicEffect0->actions())
+        top << a->text();
+    EXPECT_EQ(top, (QStringList{QStringLiteral("明るさ調整"), QStringLiteral("ぼかす"),
+                                QStringLiteral("モザイク"), QStringLiteral("グレイスケール"),
+                                QStringLiteral("ネガポジ"), QStringLiteral("エンボス")}));
+    EXPECT_EQ(fx.PicEffect002[1]->text(), QStringLiteral("強    (10ピクセル)"));
+    EXPECT_EQ(fx.brightnessEntries[6]->text(), QStringLiteral(" 指定する"));
+    EXPECT_EQ(fx.PicEffect00->actions().size(), 9); // seven entries, two separators
+
+    pictures->setZoom(10);
+    fx.PicEffect04->trigger(); // negative, at 110 %
+    EXPECT_EQ(pictures->workingPicture().size(), QSize(44, 22));
+    EXPECT_EQ(pictures->workingPicture().pixel(0, 0), qRgb(0, 255, 255));
+    fx.brightnessEntries[0]->trigger(); // +30 on the result, not enlarged again
+    EXPECT_EQ(pictures->workingPicture().size(), QSize(44, 22));
+    EXPECT_EQ(pictures->workingPicture().pixel(0, 0), qRgb(30, 255, 255));
+    // Saving the source still gives the loaded picture.
+    fakes.dialogs.paths = {file(QStringLiteral("s.bmp"))};
+    ASSERT_TRUE(pictures->saveSourcePicture());
+    EXPECT_EQ(QImage(file(QStringLiteral("s.bmp"))).pixel(0, 0), qRgb(255, 0, 0));
+}
+
+TEST_F(PictureDisplay, AskedValuesOfTheEffects) {
+    show(8, 8);
+    PictureMenu menu(*window, *pictures);
+    PictureEffects fx(menu.PicEffect0, *window, *pictures, fakes.services().dialogs);
+    const QImage before = pictures->workingPicture().convertToFormat(QImage::Format_RGB32);
+    // Cancelled, zero, and no number: nothing changes.
+    fakes.dialogs.inputs = {QString(), QStringLiteral("0"), QStringLiteral("abc")};
+    for (int i = 0; i < 3; ++i)
+        fx.run(0, 6);
+    EXPECT_EQ(pictures->workingPicture().convertToFormat(QImage::Format_RGB32), before);
+    ASSERT_FALSE(fakes.dialogs.shown.empty());
+    EXPECT_EQ(fakes.dialogs.shown.back().kind, QStringLiteral("input"));
+    EXPECT_EQ(fakes.dialogs.shown.back().title, QStringLiteral("明るさレベル"));
+    EXPECT_EQ(fakes.dialogs.shown.back().text,
+              QStringLiteral("明るさレベル(-255～255)を入力してください。(単位:レベル)"));
+    fakes.dialogs.inputs = {QStringLiteral("1000")};
+    fx.run(0, 6);
+    EXPECT_EQ(pictures->workingPicture().pixel(7, 7), qRgb(255, 255, 255));
+    fakes.dialogs.inputs = {QStringLiteral("3.5")}; // rounds to 4
+    fx.run(2, 6);
+    EXPECT_EQ(fakes.dialogs.shown.back().title, QStringLiteral("モザイクのブロックサイズ"));
+    EXPECT_EQ(pictures->workingPicture().pixel(0, 0), qRgb(255, 255, 255));
+    EXPECT_EQ(window->Image3->cursor().shape(), Qt::OpenHandCursor);
+}
