@@ -17,6 +17,8 @@ PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox xdotool
     # fixture makers and reference programs the tests and benchmarks compare with
     ffmpeg mpv zip unzip gcab jlha-utils libarchive-tools mediainfo imagemagick
+    # picture plug-ins (PNG, WebP, TIFF, HEIF/AVIF) and the metafile reader
+    libpng-dev libwebp-dev libtiff-dev libheif-dev libwmf-dev
     # fonts the Japanese interface is drawn with
     fonts-noto-cjk
     # Qt's own Japanese texts (standard dialogs and their buttons)

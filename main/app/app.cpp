@@ -11,7 +11,10 @@
 #include "main/core/startup.h"
 #include "main/core/startup_files.h"
 #include "main/mediainfo/rename_tools.h"
+#include "main/pictures/picture_effects.h"
+#include "main/pictures/picture_menu.h"
 #include "main/pictures/picture_view.h"
+#include "main/pictures/plugin_control.h"
 #include "main/playback/input_tick.h"
 #include "main/playback/item_opener.h"
 #include "main/playback/key_config_joystick.h"
@@ -102,6 +105,7 @@ App::App(AppConfig config) : config_(std::move(config)) {
     });
     buildParts();
     buildBehaviour();
+    buildPictures();
     wireOpenTargets();
     buildWeb();
     wireMailboxField();
@@ -137,6 +141,10 @@ App::~App() {
     delete opener_;
     opener_ = nullptr;
     history_.reset();
+    delete pictureEffects_;
+    pictureEffects_ = nullptr;
+    delete pictureMenu_; // it watches the picture box of the player window
+    pictureMenu_ = nullptr;
     pictures_.reset();
     player_.reset();
     fileList_.reset();

@@ -30,6 +30,9 @@ class HistoryMenus;
 class InputTick;
 class ItemOpener;
 class PictureView;
+class PictureMenu;
+class PictureEffects;
+class PluginControl;
 class MailboxServer;
 class PlayerWindow;
 class RealServices;
@@ -142,6 +145,13 @@ public:
     const QString& startEntry() const { return startEntry_; }
     bool playerLoaded() const { return playerLoaded_; }
 
+    // Pictures: the plug-in control, the picture menu; the lines of the settings dialog's
+    // plug-in list (the plug-in folder registered afresh).
+    PluginControl* pluginControl() { return pluginControl_.get(); }
+    PictureMenu* pictureMenu() { return pictureMenu_; }
+    PictureEffects* pictureEffects() { return pictureEffects_; }
+    QStringList pluginListLines();
+
 private:
     void loadPlayerWindow();
     void publishMailbox();
@@ -149,6 +159,7 @@ private:
     void buildParts();
     void buildBehaviour();
     void buildFormMenu();
+    void buildPictures();
     void wireOpenTargets();
     void wireMailboxField();
     void wireExit();
@@ -204,6 +215,10 @@ private:
     void buildWeb();
     PageFetcher* fetcher_ = nullptr;     // child of this
     LinkHarvester* harvester_ = nullptr; // child of this
+    // Pictures.
+    std::unique_ptr<PluginControl> pluginControl_;
+    PictureMenu* pictureMenu_ = nullptr; // child of this
+    PictureEffects* pictureEffects_ = nullptr; // child of this
 };
 
 } // namespace quillon

@@ -3,12 +3,15 @@
 #include "common/numbers.h"
 #include "main/core/item_state.h"
 #include "main/playback/engines.h"
+#include "main/pictures/metafile.h"
+#include "main/pictures/plugin_control.h"
 #include "main/playback/player_window.h"
 
 #include <QCheckBox>
 #include <QFrame>
 #include <QImageReader>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
@@ -25,6 +28,7 @@ void PictureView::close() {
     source_ = QImage();
     loaded_ = QSize();
     zoom_ = 0;
+    dragging_ = false;
     window_.Image3->clear();
 }
 
@@ -56,12 +60,42 @@ void PictureView::showStandardPicture(const QString& path, QSize displayAreaTwip
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
     working_ = reader.read(); // null when unreadable: the view stays empty
+    if (working_.isNull() && path.endsWith(QLatin1String(".wmf"), Qt::CaseInsensitive))
+        working_ = loadWindowsMetafile(path);
     const int tpp = window_.twipsPerPixel();
     loaded_ = QSize(int(roundHalfEven(double(working_.width()) * tpp)),
                     int(roundHalfEven(double(working_.height()) * tpp)));
     window_.Picture1->resize(std::max(0, displayAreaTwips.width() / tpp),
                              std::max(0, displayAreaTwips.height() / tpp));
     showPicture(bmpResize);
+}
+
+void PictureView::showPluginPicture(const QString& path, PluginControl& control,
+                                    QSize displayAreaTwips, int bmpResize) {
+    prepare(path);
+    control.setPicturePath(path);
+    const int w = control.pictureWidth();
+    const int h = control.pictureHeight();
+    const int tpp = window_.twipsPerPixel();
+    working_ = QImage();
+    if (w > 0 && h > 0) {
+        working_ = QImage(w, h, QImage::Format_RGB32);
+        if (!working_.isNull()) {
+            working_.fill(Qt::white);
+            QPainter painter(&working_);
+            control.getPicture(&painter, w, h, 0xCC0020);
+        }
+    }
+    loaded_ = working_.isNull() ? QSize(0, 0) : QSize(w * tpp, h * tpp);
+    window_.Picture1->resize(std::max(0, displayAreaTwips.width() / tpp),
+                             std::max(0, displayAreaTwips.height() / tpp));
+    state_.kind = ItemKind::PluginPicture;
+    showPicture(bmpResize);
+}
+
+void PictureView::replaceWorkingPicture(const QImage& image) {
+    working_ = image;
+    window_.Image3->setPixmap(QPixmap::fromImage(working_));
 }
 
 void PictureView::showPicture(int bmpResize) {
@@ -101,6 +135,53 @@ void PictureView::setZoom(float offset) {
     s = std::max(s, 0.0f);
     setViewSizeTwips(std::max(double(s) * loaded_.width(), double(window_.twipsPerPixel())),
                      std::max(double(s) * loaded_.height(), double(window_.twipsPerPixel())));
+}
+
+void PictureView::zoomStep(int n) {
+    // -99 is 1 %: the last size with a picture in it.
+    setZoom(std::max(zoom_ + float(n), -99.0f));
+}
+
+void PictureView::reposition() {
+    window_.Image3->move(0, 0);
+}
+
+bool PictureView::press(Qt::MouseButton button, int x, int y, bool onBox) {
+    const int tpp = window_.twipsPerPixel();
+    const QPoint viewTw = window_.Image3->pos() * tpp;
+    if (button == Qt::LeftButton) {
+        window_.Picture1->setCursor(Qt::ClosedHandCursor);
+        window_.Image3->setCursor(Qt::ClosedHandCursor);
+        const QPoint at = onBox ? QPoint(x, y) : viewTw + QPoint(x, y);
+        window_.Shape2->move(at / tpp);
+        window_.Shape2->show();
+        window_.Shape2->raise();
+        anchor_ = QPoint(x - viewTw.x(), y - viewTw.y());
+        dragging_ = true;
+        return false;
+    }
+    return button == Qt::RightButton;
+}
+
+void PictureView::release(int x, int y) {
+    window_.Picture1->setCursor(Qt::OpenHandCursor);
+    window_.Image3->setCursor(Qt::OpenHandCursor);
+    window_.Shape2->hide();
+    // Only a left press set the anchor: the release after the picture menu moves nothing.
+    if (!dragging_)
+        return;
+    dragging_ = false;
+    const int tpp = window_.twipsPerPixel();
+    window_.Image3->move(int(roundHalfEven(double(x - anchor_.x()) / tpp)),
+                         int(roundHalfEven(double(y - anchor_.y()) / tpp)));
+}
+
+QString PictureView::infoCaption() const {
+    const int tpp = window_.twipsPerPixel();
+    const QSize view = viewSizeTwips();
+    const int percent =
+        loaded_.width() > 0 ? int(std::floor(double(view.width()) / loaded_.width() * 100.0)) : 0;
+    return QStringLiteral("%1x%2 (%3%)").arg(view.width() / tpp).arg(view.height() / tpp).arg(percent);
 }
 
 void PictureView::ownSize() {

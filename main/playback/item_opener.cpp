@@ -159,8 +159,9 @@ void ItemOpener::openItem(const QString& pathIn, const QString& nameIn, int orig
 
     // 14.
     const bool picturePattern = isStandardPictureName(key);
-    if (!script && !isUrl(key) && !picturePattern && hooks.showPluginPicture &&
-        hooks.showPluginPicture(path, key)) {
+    const bool pluginTakes = hooks.pluginLookup && hooks.pluginLookup(path);
+    if (pluginTakes && !script && !isUrl(key) && !picturePattern && hooks.showPluginPicture) {
+        hooks.showPluginPicture(path);
         state_.kind = ItemKind::PluginPicture;
     }
 

@@ -55,9 +55,13 @@ struct ItemOpenerHooks {
     // own answer.
     std::function<bool(const QString& extension)> archiveLibraryPresent;
 
-    // Filled by the picture plug-in work: registers the plug-ins, and when one takes the item
-    // decodes and shows it (item kind 2); true when it did.
-    std::function<bool(const QString& path, const QString& key)> showPluginPicture;
+    // Filled by the picture view: the plug-in lookup run for every item (the plug-in list is
+    // rebuilt from the "Plug-in" folder); true when a plug-in's pattern takes the path.
+    std::function<bool(const QString& path)> pluginLookup;
+    // Filled by the picture view: decodes the item through the plug-in and shows it (item
+    // kind 2). Called when the lookup took it and it is no script, address or standard
+    // picture.
+    std::function<void(const QString& path)> showPluginPicture;
 
     // Filled by player control: with the controls hidden, the time display in the title.
     std::function<void()> showTimeInTitle;

@@ -530,20 +530,24 @@ TEST_F(OpenerFixture, MouseLockAndHiddenControlsHooks) {
     EXPECT_EQ(timeTitles, 1);
 }
 
-TEST_F(OpenerFixture, PluginPicturesOnlyForOtherLocalFormats) {
-    QStringList asked;
-    opener->hooks.showPluginPicture = [&](const QString& p, const QString&) {
-        asked << p;
-        return p.endsWith(QLatin1String(".pic"));
+TEST_F(OpenerFixture, PluginLookupForEveryItemPicturesOnlyForOtherLocalFormats) {
+    QStringList looked, shown;
+    opener->hooks.pluginLookup = [&](const QString& p) {
+        looked << p;
+        return !p.endsWith(QLatin1String(".xyz"));
     };
+    opener->hooks.showPluginPicture = [&](const QString& p) { shown << p; };
     opener->setScriptTable({QStringLiteral("*.mag mag.htm")});
     opener->openItem(QStringLiteral("/p/a.pic"), QStringLiteral("a.pic"), 0);
     EXPECT_EQ(state.kind, ItemKind::PluginPicture);
     opener->openItem(QStringLiteral("http://h/b.pic"), QStringLiteral("b.pic"), 0); // a URL
     opener->openItem(QStringLiteral("/p/c.bmp"), QStringLiteral("c.bmp"), 0);       // standard
     opener->openItem(QStringLiteral("/p/d.mag"), QStringLiteral("d.mag"), 0);       // a script
-    opener->openItem(QStringLiteral("/p/e.xyz"), QStringLiteral("e.xyz"), 0);
-    EXPECT_EQ(asked, (QStringList{QStringLiteral("/p/a.pic"), QStringLiteral("/p/e.xyz")}));
+    opener->openItem(QStringLiteral("/p/e.xyz"), QStringLiteral("e.xyz"), 0);       // declined
+    EXPECT_EQ(looked, (QStringList{QStringLiteral("/p/a.pic"), QStringLiteral("http://h/b.pic"),
+                                   QStringLiteral("/p/c.bmp"), QStringLiteral("/p/d.mag"),
+                                   QStringLiteral("/p/e.xyz")}));
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("/p/a.pic")}));
     EXPECT_EQ(state.kind, ItemKind::Media); // declined: it stays with the media engine
 }
 

@@ -1,0 +1,57 @@
+// App builds the picture side: the plug-in control, the plug-in lookup of the item opener,
+// the picture menu on a shown picture and what the picture view reaches outside itself.
+#include "main/app/app.h"
+
+#include "main/pictures/picture_effects.h"
+#include "main/pictures/picture_menu.h"
+#include "main/pictures/picture_view.h"
+#include "main/pictures/plugin_control.h"
+#include "main/pictures/plugin_lookup.h"
+#include "main/playback/item_opener.h"
+#include "main/playback/player_window.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QUrl>
+
+namespace quillon {
+
+namespace {
+
+// Asks the desktop's file manager for the file's property sheet; nothing happens when none
+// answers. The call does not wait for the reply.
+void showFileProperties(const QString& path) {
+    QDBusMessage m = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItemProperties"));
+    m << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
+    QDBusConnection::sessionBus().call(m, QDBus::NoBlock);
+}
+
+} // namespace
+
+void App::buildPictures() {
+    pluginControl_ = std::make_unique<PluginControl>();
+    pictureMenu_ = new PictureMenu(*player_, *pictures_, this);
+    pictureEffects_ =
+        new PictureEffects(pictureMenu_->PicEffect0, *player_, *pictures_, services_.dialogs, this);
+    pictures_->hooks.dialogs = services_.dialogs;
+    pictures_->hooks.appDir = paths_.appDir;
+    pictures_->hooks.showProperties = showFileProperties;
+
+    const QString pluginFolder = paths_.appDir + QStringLiteral("Plug-in");
+    ItemOpenerHooks& h = opener_->hooks;
+    h.pluginLookup = [this, pluginFolder](const QString& path) {
+        return pluginTakes(*pluginControl_, pluginFolder, path);
+    };
+    h.showPluginPicture = [this](const QString& path) {
+        pictures_->showPluginPicture(path, *pluginControl_, player_->displayAreaTwips(),
+                                     settings_.BMPResize);
+    };
+}
+
+QStringList App::pluginListLines() {
+    return quillon::pluginListLines(*pluginControl_, paths_.appDir + QStringLiteral("Plug-in"));
+}
+
+} // namespace quillon

@@ -1,0 +1,67 @@
+#include "main/pictures/plugin_control.h"
+
+#include "plugin-control/kvspiwrp.h"
+
+#include <QPainter>
+
+namespace quillon {
+
+namespace {
+using D = KvSPIWrpDispId;
+}
+
+PluginControl::PluginControl() : control_(std::make_unique<KvSPIWrp>()) {}
+PluginControl::~PluginControl() = default;
+
+void PluginControl::setRegistryPath(const QString& path) { control_->setRegistryPath(path); }
+
+QVariant PluginControl::get(int dispId) const {
+    QVariant r;
+    control_->invoke(dispId, DispatchKind::PropertyGet, {}, &r);
+    return r;
+}
+
+void PluginControl::put(int dispId, const QVariant& value) {
+    control_->invoke(dispId, DispatchKind::PropertyPut, {value});
+}
+
+QVariant PluginControl::call(int dispId, const QVariantList& args) {
+    QVariant r;
+    control_->invoke(dispId, DispatchKind::Method, args, &r);
+    return r;
+}
+
+void PluginControl::clearSPIList() { call(int(D::ClearSPIList)); }
+int PluginControl::registerSPI(const QString& path, bool enabled) {
+    return call(int(D::RegisterSPI), {path, enabled}).toInt();
+}
+bool PluginControl::findSupportingSPI(const QString& extension) {
+    return call(int(D::FindSupportingSPI), {extension}).toBool();
+}
+int PluginControl::getSPI(const QString& path) { return call(int(D::GetSPI), {path}).toInt(); }
+int PluginControl::getPicture(QPainter* painter, int width, int height, int rop) {
+    return call(int(D::GetPicture),
+                {QVariant::fromValue(qulonglong(reinterpret_cast<quintptr>(painter))), width,
+                 height, rop})
+        .toInt();
+}
+int PluginControl::saveSPIList(const QString& key) {
+    return call(int(D::SaveSPIList), {key}).toInt();
+}
+int PluginControl::loadSPIList(const QString& key) {
+    return call(int(D::LoadSPIList), {key}).toInt();
+}
+
+QString PluginControl::fileExtension() const { return get(int(D::FileExtension)).toString(); }
+QString PluginControl::picturePath() const { return get(int(D::PicturePath)).toString(); }
+void PluginControl::setPicturePath(const QString& path) { put(int(D::PicturePath), path); }
+int PluginControl::pictureWidth() const { return get(int(D::PictureWidth)).toInt(); }
+int PluginControl::pictureHeight() const { return get(int(D::PictureHeight)).toInt(); }
+bool PluginControl::spiEnabled() const { return get(int(D::SPIEnabled)).toBool(); }
+QString PluginControl::spiPath() const { return get(int(D::SPIPath)).toString(); }
+QString PluginControl::spiInformation() const { return get(int(D::SPIInformation)).toString(); }
+int PluginControl::fileTypeCount() const { return get(int(D::FileTypeCount)).toInt(); }
+void PluginControl::setFileTypeIndex(int index) { put(int(D::FileTypeIndex), index); }
+int PluginControl::error() const { return get(int(D::Error)).toInt(); }
+
+} // namespace quillon
