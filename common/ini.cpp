@@ -76,12 +76,15 @@ QString read(const QString& path, const QString& section, const QString& key) {
     return QString(u""_qs);
 }
 
-bool write(const QString& path, const QString& section, const QString& key, const QString& value) {
+namespace {
+
+// Sets key in section of the lines, as write() does; false for a text holding a line break.
+bool setInLines(QStringList& lines, const QString& section, const QString& key,
+                const QString& value) {
     // A line break would split the entry into lines of its own (a file name can hold one).
     for (const QString* part : {&section, &key, &value})
         if (part->contains(u'\n') || part->contains(u'\r'))
             return false;
-    QStringList lines = textfile::readLines(path);
     qsizetype header = -1;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString s = sectionName(lines[i]);
@@ -93,29 +96,37 @@ bool write(const QString& path, const QString& section, const QString& key, cons
     const QString newLine = key + u'=' + value;
     if (header < 0) {
         lines << (u'[' + section + u']') << newLine;
-    } else {
-        qsizetype end = lines.size();
-        qsizetype lastKey = header;
-        bool replaced = false;
-        for (qsizetype i = header + 1; i < lines.size(); ++i) {
-            if (!sectionName(lines[i]).isNull()) {
-                end = i;
-                break;
-            }
-            QString k;
-            if (keyLine(lines[i], &k, nullptr)) {
-                lastKey = i;
-                if (same(k, key)) {
-                    lines[i] = newLine;
-                    replaced = true;
-                    break;
-                }
+        return true;
+    }
+    qsizetype lastKey = header;
+    for (qsizetype i = header + 1; i < lines.size(); ++i) {
+        if (!sectionName(lines[i]).isNull())
+            break;
+        QString k;
+        if (keyLine(lines[i], &k, nullptr)) {
+            lastKey = i;
+            if (same(k, key)) {
+                lines[i] = newLine;
+                return true;
             }
         }
-        Q_UNUSED(end);
-        if (!replaced)
-            lines.insert(lastKey + 1, newLine);
     }
+    lines.insert(lastKey + 1, newLine);
+    return true;
+}
+
+} // namespace
+
+bool write(const QString& path, const QString& section, const QString& key, const QString& value) {
+    return writeAll(path, section, {{key, value}});
+}
+
+bool writeAll(const QString& path, const QString& section,
+              const QList<std::pair<QString, QString>>& entries) {
+    QStringList lines = textfile::readLines(path);
+    for (const auto& [key, value] : entries)
+        if (!setInLines(lines, section, key, value))
+            return false;
     return textfile::writeLines(path, lines);
 }
 

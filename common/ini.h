@@ -1,5 +1,8 @@
 #pragma once
+#include <QList>
 #include <QString>
+
+#include <utility>
 
 // INI files with the semantics of the classic profile functions: names of sections and keys
 // are compared without regard to letter case and surrounding blanks; a write creates the file,
@@ -12,6 +15,10 @@ inline constexpr int kMaxValueBytes = 254;
 
 QString read(const QString& path, const QString& section, const QString& key);
 bool write(const QString& path, const QString& section, const QString& key, const QString& value);
+// Several keys of one section in one replacement of the file, in the order given: all of
+// them or (for a text holding a line break, or a failed write) none.
+bool writeAll(const QString& path, const QString& section,
+              const QList<std::pair<QString, QString>>& entries);
 
 // Every settings access goes through one current path. It normally names "Quillon.ini" of the
 // application directory; the virtual-folder code switches it to "VirtualFolder.ini" for its
@@ -26,6 +33,10 @@ public:
     }
     bool write(const QString& section, const QString& key, const QString& value) const {
         return ini::write(path_, section, key, value);
+    }
+    bool writeAll(const QString& section,
+                  const QList<std::pair<QString, QString>>& entries) const {
+        return ini::writeAll(path_, section, entries);
     }
 
 private:

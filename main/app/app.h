@@ -36,6 +36,8 @@ class RealServices;
 class RenameTools;
 class TerminationSignals;
 class WindowBehaviour;
+class SaveSlots;
+class FrameController;
 
 // How App is built. The real program passes its directory and arguments and lets App make
 // the real services; tests pass doubles.
@@ -139,6 +141,9 @@ public:
     // The entry inside an archive that StartFile pointed at (empty when none).
     const QString& startEntry() const { return startEntry_; }
     bool playerLoaded() const { return playerLoaded_; }
+    // Save and load slots, frame controller (app_slots.cpp).
+    SaveSlots* saveSlots() { return slots_; }
+    FrameController* frameController() { return frameController_; }
 
 private:
     void loadPlayerWindow();
@@ -147,6 +152,8 @@ private:
     void buildParts();
     void buildBehaviour();
     void buildFormMenu();
+    void buildSlots(); // save and load slots, frame controller
+    void logSlotControls();
     void wireOpenTargets();
     void wireMailboxField();
     void wireExit();
@@ -192,6 +199,9 @@ private:
     QSize placedFrame_[2];
     bool framePending_[2] = {true, true};
     bool exiting_ = false;
+    // Save and load slots, frame controller.
+    SaveSlots* slots_ = nullptr;                // child of this
+    FrameController* frameController_ = nullptr; // child of this
 };
 
 } // namespace quillon
