@@ -38,6 +38,7 @@ class TerminationSignals;
 class WindowBehaviour;
 class SaveSlots;
 class FrameController;
+class VirtualFolders;
 
 // How App is built. The real program passes its directory and arguments and lets App make
 // the real services; tests pass doubles.
@@ -64,7 +65,7 @@ struct AppConfig {
 // that is skipped.
 struct StartupHooks {
     // Reads the virtual folder names (settings path switched to "VirtualFolder.ini" around
-    // the call). Filled by the virtual folders.
+    // the call). Wired to the virtual folders.
     std::function<void()> loadVirtualFolders;
     // Selects the archive-list entry with exactly this text while the start-up selection
     // flag is raised. Wired to the archive view.
@@ -144,6 +145,8 @@ public:
     // Save and load slots, frame controller (app_slots.cpp).
     SaveSlots* saveSlots() { return slots_; }
     FrameController* frameController() { return frameController_; }
+    // Virtual folders (app_virtual.cpp).
+    VirtualFolders* virtualFolders() { return virtualFolders_; }
 
 private:
     void loadPlayerWindow();
@@ -154,6 +157,7 @@ private:
     void buildFormMenu();
     void buildSlots(); // save and load slots, frame controller
     void logSlotControls();
+    void buildVirtualFolders();
     void wireOpenTargets();
     void wireMailboxField();
     void wireExit();
@@ -202,6 +206,8 @@ private:
     // Save and load slots, frame controller.
     SaveSlots* slots_ = nullptr;                // child of this
     FrameController* frameController_ = nullptr; // child of this
+    // Virtual folders.
+    VirtualFolders* virtualFolders_ = nullptr; // child of this
 };
 
 } // namespace quillon
