@@ -12,7 +12,6 @@
 #include <QSet>
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -228,14 +227,9 @@ bool isNetworkFolder(const QString& folder, const QString& mountsText,
 
 namespace {
 
-struct Subfolder {
-    QString path;
-    bool link;
-};
-
 // The subfolders of folder in the file system's order; links to folders count as folders.
-std::vector<Subfolder> readSubfolders(const QString& folder) {
-    std::vector<Subfolder> out;
+QStringList readSubfolders(const QString& folder) {
+    QStringList out;
     DIR* dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir)
         return out;
@@ -245,15 +239,12 @@ std::vector<Subfolder> readSubfolders(const QString& folder) {
         if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
             continue;
         bool isDir = e->d_type == DT_DIR;
-        bool link = e->d_type == DT_LNK;
         if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
             struct stat st;
-            if (e->d_type == DT_UNKNOWN && ::fstatat(fd, n, &st, AT_SYMLINK_NOFOLLOW) == 0)
-                link = S_ISLNK(st.st_mode);
             isDir = ::fstatat(fd, n, &st, 0) == 0 && S_ISDIR(st.st_mode);
         }
         if (isDir)
-            out.push_back({folder + QFile::decodeName(n), link});
+            out << folder + QFile::decodeName(n);
     }
     ::closedir(dir);
     return out;
@@ -288,13 +279,14 @@ void walkFolderTree(const QString& folderIn, const TreeWalk& walk, QSet<QString>
         return;
     if (walk.onFolder)
         walk.onFolder(folder, names);
-    for (const Subfolder& sub : readSubfolders(folder)) {
+    for (const QString& sub : readSubfolders(folder)) {
         if (walk.stop && walk.stop())
             return;
-        // A link back up the tree (or to any folder listed already) would list without end.
-        if (sub.link && visited && visited->contains(canonical(sub.path)))
+        // A link back up the tree would list without end, and a folder reached both through
+        // a link and as itself would be listed twice.
+        if (visited && visited->contains(canonical(sub)))
             continue;
-        walkFolderTree(sub.path, walk, visited);
+        walkFolderTree(sub, walk, visited);
     }
 }
 
