@@ -99,6 +99,18 @@ bool write(const QString& path, const QString& section, const QString& key, cons
     return doc.write(section, key, value) && doc.save(path);
 }
 
+bool writeAll(const QString& path, const QString& section,
+              const QList<std::pair<QString, QString>>& entries) {
+    bool ok = false;
+    Document doc = Document::load(path, &ok);
+    if (!ok)
+        return false;
+    for (const auto& [key, value] : entries)
+        if (!doc.write(section, key, value))
+            return false;
+    return doc.save(path);
+}
+
 Document Document::load(const QString& path, bool* ok) {
     Document d;
     QByteArray bytes;

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 // INI files with the semantics of the classic profile functions: names of sections and keys
@@ -22,6 +23,10 @@ inline constexpr int kMaxValueBytes = 254;
 
 QString read(const QString& path, const QString& section, const QString& key);
 bool write(const QString& path, const QString& section, const QString& key, const QString& value);
+// Several keys of one section in one replacement of the file, in the order given: all of
+// them or (for a text holding a line break, or a failed write) none.
+bool writeAll(const QString& path, const QString& section,
+              const QList<std::pair<QString, QString>>& entries);
 
 // A settings file held in memory for many writes: loaded once, changed in place, saved once.
 // Lookups are indexed, so a large file costs one read and one write however many keys change.
@@ -75,6 +80,15 @@ public:
     }
     bool write(const QString& section, const QString& key, const QString& value) const {
         return doc_ ? doc_->write(section, key, value) : ini::write(path_, section, key, value);
+    }
+    bool writeAll(const QString& section,
+                  const QList<std::pair<QString, QString>>& entries) const {
+        if (!doc_)
+            return ini::writeAll(path_, section, entries);
+        for (const auto& [key, value] : entries)
+            if (!doc_->write(section, key, value))
+                return false;
+        return true;
     }
 
 private:

@@ -106,6 +106,8 @@ App::App(AppConfig config) : config_(std::move(config)) {
     buildParts();
     buildBehaviour();
     buildPictures();
+    buildSlots();
+    buildVirtualFolders();
     wireOpenTargets();
     buildWeb();
     wireMailboxField();

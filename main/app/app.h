@@ -41,6 +41,9 @@ class TerminationSignals;
 class WindowBehaviour;
 class PageFetcher;
 class LinkHarvester;
+class SaveSlots;
+class FrameController;
+class VirtualFolders;
 
 // How App is built. The real program passes its directory and arguments and lets App make
 // the real services; tests pass doubles.
@@ -67,7 +70,7 @@ struct AppConfig {
 // that is skipped.
 struct StartupHooks {
     // Reads the virtual folder names (settings path switched to "VirtualFolder.ini" around
-    // the call). Filled by the virtual folders.
+    // the call). Wired to the virtual folders.
     std::function<void()> loadVirtualFolders;
     // Selects the archive-list entry with exactly this text while the start-up selection
     // flag is raised. Wired to the archive view.
@@ -144,6 +147,11 @@ public:
     // The entry inside an archive that StartFile pointed at (empty when none).
     const QString& startEntry() const { return startEntry_; }
     bool playerLoaded() const { return playerLoaded_; }
+    // Save and load slots, frame controller (app_slots.cpp).
+    SaveSlots* saveSlots() { return slots_; }
+    FrameController* frameController() { return frameController_; }
+    // Virtual folders (app_virtual.cpp).
+    VirtualFolders* virtualFolders() { return virtualFolders_; }
 
     // Pictures: the plug-in control, the picture menu; the lines of the settings dialog's
     // plug-in list (the plug-in folder registered afresh).
@@ -160,6 +168,9 @@ private:
     void buildBehaviour();
     void buildFormMenu();
     void buildPictures();
+    void buildSlots(); // save and load slots, frame controller
+    void logSlotControls();
+    void buildVirtualFolders();
     void wireOpenTargets();
     void wireMailboxField();
     void wireExit();
@@ -219,6 +230,11 @@ private:
     std::unique_ptr<PluginControl> pluginControl_;
     PictureMenu* pictureMenu_ = nullptr; // child of this
     PictureEffects* pictureEffects_ = nullptr; // child of this
+    // Save and load slots, frame controller.
+    SaveSlots* slots_ = nullptr;                // child of this
+    FrameController* frameController_ = nullptr; // child of this
+    // Virtual folders.
+    VirtualFolders* virtualFolders_ = nullptr; // child of this
 };
 
 } // namespace quillon

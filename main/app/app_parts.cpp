@@ -98,8 +98,8 @@ void App::buildParts() {
     h.archiveLibraryPresent = [this](const QString& kind) {
         return archive_->libraryPresentFor(kind);
     };
-    // Left for later parts: the downloader (closeDownloader, fetchHead, downloadToFile), the
-    // frame controller and the plug-in pictures fill the opener's other hooks.
+    // Left for later parts: the downloader (closeDownloader, fetchHead, downloadToFile) and the
+    // plug-in pictures fill the opener's other hooks.
 }
 
 } // namespace quillon

@@ -178,6 +178,7 @@ PlayerWindow::PlayerWindow(int twipsPerPixel, QWidget* parent)
     buildBottomBar();
     buildWebBar();
     buildMenus();
+    buildSlotControls();
 
     Text3 = new QLineEdit(this);
     Text3->setObjectName(QStringLiteral("Text3"));
@@ -397,6 +398,7 @@ void PlayerWindow::placeBottomBar() {
     place(Command6, 5880, 180, 480, 420);
     place(Command7, 6400, 180, 480, 420);
     place(Label6, 6960, 180, 420, 420);
+    placeSlotControls();
 }
 
 void PlayerWindow::placeWebBar() {

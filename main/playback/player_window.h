@@ -127,6 +127,21 @@ public:
     QAction* FlashMenu_CYUU = nullptr;
     QAction* FlashMenu_TEI = nullptr;
 
+    // Save and load slots: the two labels that open the slot menus, and the menus (popup only;
+    // entries indexed by slot number 1 to 6, index 0 unused).
+    QLabel* Label2 = nullptr; // "　セ｜ブ▼"
+    QLabel* Label1 = nullptr; // "　ロ｜ド▲"
+    QMenu* SaveMenuOpen = nullptr; // "セーブメニュー"
+    QAction* SaveMenuOpen1 = nullptr; // "＜セーブ＞", a heading
+    QAction* SaveSen = nullptr;
+    std::array<QAction*, 7> SaveMenu{};
+    QMenu* LoadMenuOpen = nullptr; // "ロードメニュー"
+    QAction* LoadMenuOpen1 = nullptr; // "＜ロード＞", a heading
+    QAction* LoadSen = nullptr;
+    std::array<QAction*, 7> LoadMenu{};
+    // A slot entry's caption before the slot holds anything: "　＜空データ１＞" for slot 1.
+    static QString emptySlotCaption(int slot);
+
     // Fixed x positions (twips) of the etched separators along the bottom bar's top edge.
     static constexpr std::array<int, 4> kSeparatorTwips{2250, 3750, 4780, 5810};
     static constexpr int kSeparatorHeightTwips = 180;
@@ -142,6 +157,8 @@ private:
     void buildBottomBar();
     void buildWebBar();
     void buildMenus();
+    void buildSlotControls(); // player_window_slots.cpp
+    void placeSlotControls();
     void placeBottomBar();
     void placeWebBar();
     QRect viewsRect() const; // where the views go, in pixels
