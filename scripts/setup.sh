@@ -19,6 +19,8 @@ PACKAGES=(
     ffmpeg mpv zip unzip gcab jlha-utils libarchive-tools mediainfo imagemagick
     # fonts the Japanese interface is drawn with
     fonts-noto-cjk
+    # the CRC tool's CRC-32 (carry-less multiply)
+    libdeflate-dev
 )
 
 missing=()
