@@ -6,8 +6,10 @@
 
 #include <libdeflate.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace quillon::checkwell {
@@ -78,9 +80,68 @@ quint16 crc16Update(quint16 reg, const unsigned char* p, std::size_t n) {
     return quint16(crc);
 }
 
-quint32 crc32Update(quint32 reg, const unsigned char* data, std::size_t size) {
+namespace {
+
+constexpr quint32 kCrc32Poly = 0xEDB88320u;
+
+// Product of two polynomials modulo the CRC-32 polynomial, in the reflected bit order (the
+// top bit is x^0).
+quint32 multiplyModPoly(quint32 a, quint32 b) {
+    quint32 product = 0;
+    for (quint32 m = 1u << 31; m; m >>= 1) {
+        if (a & m)
+            product ^= b;
+        b = (b & 1) ? (b >> 1) ^ kCrc32Poly : b >> 1;
+    }
+    return product;
+}
+
+// x^(8 n) modulo the polynomial: what a register becomes over n zero bytes.
+quint32 zeroBytesOperator(std::size_t n) {
+    quint32 result = 1u << 31; // x^0
+    quint32 power = 1u << 23;  // x^8
+    while (n) {
+        if (n & 1)
+            result = multiplyModPoly(power, result);
+        power = multiplyModPoly(power, power);
+        n >>= 1;
+    }
+    return result;
+}
+
+// The register step is linear: feeding A then B from register r gives the register after A
+// moved over B's length, xor B fed from a zero register. So pieces can be hashed apart.
+quint32 crc32Register(quint32 reg, const unsigned char* data, std::size_t size) {
     // libdeflate works on the finished value (register inverted before and after).
     return ~quint32(libdeflate_crc32(~reg, data, size));
+}
+
+} // namespace
+
+quint32 crc32Update(quint32 reg, const unsigned char* data, std::size_t size) {
+    constexpr std::size_t kPiece = std::size_t(1) << 21;
+    const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t pieces = std::min<std::size_t>({4, hw, size / kPiece});
+    if (pieces < 2)
+        return crc32Register(reg, data, size);
+    // Large blocks are hashed in up to four pieces at once, each by libdeflate.
+    const std::size_t len = size / pieces;
+    std::vector<quint32> part(pieces);
+    std::vector<std::thread> workers;
+    for (std::size_t i = 1; i < pieces; ++i) {
+        const std::size_t from = i * len;
+        const std::size_t n = i + 1 == pieces ? size - from : len;
+        workers.emplace_back([&part, i, data, from, n] { part[i] = crc32Register(0, data + from, n); });
+    }
+    part[0] = crc32Register(reg, data, len);
+    for (std::thread& t : workers)
+        t.join();
+    quint32 r = part[0];
+    for (std::size_t i = 1; i < pieces; ++i) {
+        const std::size_t n = i + 1 == pieces ? size - i * len : len;
+        r = multiplyModPoly(zeroBytesOperator(n), r) ^ part[i];
+    }
+    return r;
 }
 
 QString resultText(int width, quint32 value) {

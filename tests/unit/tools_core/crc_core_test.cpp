@@ -79,6 +79,20 @@ TEST(CrcCore, FastFormsMatchTheBitwiseDefinitionAtEveryLengthAndSplit) {
     }
 }
 
+TEST(CrcCore, LargeBlocksHashedInPiecesGiveTheSameCrc) {
+    std::mt19937 rng(11);
+    QByteArray data((9 << 20) + 7, Qt::Uninitialized);
+    for (char& c : data)
+        c = char(rng());
+    const auto* p = reinterpret_cast<const unsigned char*>(data.constData());
+    const quint32 whole = slowCrc32(data);
+    EXPECT_EQ(~crc32Update(0xFFFFFFFF, p, std::size_t(data.size())), whole);
+    // Continued from a register that is not the initial one.
+    const std::size_t cut = 12345;
+    const quint32 r = crc32Update(0xFFFFFFFF, p, cut);
+    EXPECT_EQ(~crc32Update(r, p + cut, std::size_t(data.size()) - cut), whole);
+}
+
 TEST(CrcCore, ArgumentSplitsAtTheLastBlankAndTheLastSlashBlank) {
     struct Case {
         QString text;
