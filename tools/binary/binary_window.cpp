@@ -23,7 +23,10 @@ BinaryWindow::BinaryWindow(Dialogs& dialogs, QWidget* parent)
     Text1->setGeometry(0, 0, twipsToPixels(7425), twipsToPixels(4695));
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    QFont font(QStringLiteral("ＭＳ ゴシック"));
+    QFont font;
+    // Where no alias maps the Windows name, the CJK monospace font keeps full-width
+    // characters exactly two columns wide.
+    font.setFamilies({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("Noto Sans Mono CJK JP")});
     font.setPointSizeF(14.25);
     font.setStyleHint(QFont::TypeWriter);
     Text1->setFont(font);

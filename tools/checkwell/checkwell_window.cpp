@@ -29,7 +29,7 @@ CheckwellWindow::CheckwellWindow(Dialogs& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::WindowStaysOnTopHint), dialogs_(dialogs) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("CRC取得中"));
-    setFixedSize(twipsToPixels(5400), twipsToPixels(2280));
+    setFixedSize(twipsToPixels(5400), twipsToPixels(2040));
     const int w = width();
 
     ProgressBar1 = new QProgressBar(this);

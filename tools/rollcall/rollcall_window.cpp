@@ -32,7 +32,10 @@ RollcallWindow::RollcallWindow(Dialogs& dialogs, SaveChooser& chooser, QWidget* 
 
     Text2 = new QPlainTextEdit(this);
     Text2->setObjectName(QStringLiteral("Text2"));
-    QFont font(QStringLiteral("ＭＳ ゴシック"));
+    QFont font;
+    // Where no alias maps the Windows name, the CJK monospace font keeps full-width
+    // characters exactly two columns wide.
+    font.setFamilies({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("Noto Sans Mono CJK JP")});
     font.setPointSize(9);
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);
