@@ -23,6 +23,8 @@ PACKAGES=(
     fonts-noto-cjk
     # Qt's own Japanese texts (standard dialogs and their buttons)
     qt6-translations-l10n
+    # the CRC tool's CRC-32 (carry-less multiply)
+    libdeflate-dev
 )
 
 missing=()

@@ -2,6 +2,7 @@
 
 #include "common/args.h"
 #include "common/numbers.h"
+#include "main/core/quillon_address.h"
 #include "main/playback/engines.h"
 
 #include <QDir>
@@ -10,7 +11,8 @@
 namespace quillon {
 
 QString startupArgument(const QStringList& argumentsAfterProgram, const QString& launchDir) {
-    const QString arg = companionArgument(argumentsAfterProgram);
+    const QString given = companionArgument(argumentsAfterProgram);
+    const QString arg = isQuillonAddress(given) ? textOfQuillonAddress(given) : given;
     if (arg.isEmpty() || arg.startsWith(u'/') || arg.contains(u'\n') ||
         arg.contains(QStringLiteral("://")) || arg.startsWith(QStringLiteral("www.")) ||
         launchDir.isEmpty())

@@ -1,0 +1,243 @@
+// The companion programs started as processes, offscreen, with the argument the main program
+// passes; their window texts are read from the dump they write for tests.
+#include "tests/support/gtest_qt.h"
+#include "tests/support/temp_app_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace quillon::test {
+namespace {
+
+// One dump block: control name -> shown text.
+using Block = QMap<QString, QString>;
+
+struct ProgramRun {
+    int exitCode = -1;
+    bool finished = false;
+    QList<Block> blocks;
+    QStringList dialogs; // "title<TAB>text" of each box
+    QByteArray out;
+};
+
+class Companions : public ::testing::Test {
+protected:
+    QTemporaryDir work;
+    QString app = builtAppDir();
+
+    QString file(const QString& name, const QByteArray& bytes) {
+        const QString path = work.filePath(name);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+
+    ProgramRun run(const QString& program, const QStringList& args,
+            const QMap<QString, QString>& env = {}) {
+        const QString dump = work.filePath(QStringLiteral("dump.txt"));
+        const QString log = work.filePath(QStringLiteral("dialogs.txt"));
+        QFile::remove(dump);
+        QFile::remove(log);
+        QProcess p;
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        e.insert(QStringLiteral("QUILLON_WINDOW_DUMP"), dump);
+        e.insert(QStringLiteral("QUILLON_WINDOW_DUMP_QUIT"), QStringLiteral("1"));
+        e.insert(QStringLiteral("QUILLON_DIALOG_LOG"), log);
+        e.insert(QStringLiteral("XDG_CONFIG_HOME"), work.filePath(QStringLiteral("config")));
+        for (auto it = env.begin(); it != env.end(); ++it)
+            e.insert(it.key(), it.value());
+        p.setProcessEnvironment(e);
+        p.start(app + program, args);
+        ProgramRun r;
+        // QProcess ends the program in its destructor should it still run.
+        r.finished = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit;
+        r.exitCode = p.exitCode();
+        r.out = p.readAllStandardOutput();
+        QFile d(dump);
+        if (d.open(QIODevice::ReadOnly)) {
+            Block b;
+            for (const QString& line : QString::fromUtf8(d.readAll()).split(u'\n')) {
+                if (line == QStringLiteral("--")) {
+                    r.blocks << b;
+                    b.clear();
+                } else if (const qsizetype tab = line.indexOf(u'\t'); tab > 0) {
+                    QString v = line.mid(tab + 1);
+                    v.replace(QStringLiteral("\\r"), QStringLiteral("\r"));
+                    v.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+                    v.replace(QStringLiteral("\\t"), QStringLiteral("\t"));
+                    v.replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
+                    b[line.left(tab)] = v;
+                }
+            }
+        }
+        QFile l(log);
+        if (l.open(QIODevice::ReadOnly))
+            r.dialogs = QString::fromUtf8(l.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        return r;
+    }
+};
+
+TEST_F(Companions, CheckwellShowsTheCrcOfAFileWithBlanksInItsPath) {
+    const QString path = file(QStringLiteral("a folder/nine digits.txt"), "123456789");
+    for (const auto& [width, crc] : {std::pair{16, "6F91"}, {32, "CBF43926"}}) {
+        const ProgramRun r = run(QStringLiteral("prg/CRC/Checkwell"),
+                          {u'"' + path + QStringLiteral("/ %1 15\"").arg(width)});
+        ASSERT_TRUE(r.finished);
+        ASSERT_GE(r.blocks.size(), 2);
+        const Block& first = r.blocks.first();
+        EXPECT_EQ(first["caption"], QStringLiteral("CRC取得中"));
+        EXPECT_EQ(first["Label3"], QStringLiteral("0%完了"));
+        EXPECT_EQ(first["Label1"], QStringLiteral("/ 10 byte"));
+        EXPECT_EQ(first["Command1"], QStringLiteral("OK [disabled]"));
+        for (const Block& b : r.blocks.mid(0, r.blocks.size() - 1))
+            EXPECT_EQ(b["Label2"], QStringLiteral("0 byte"));
+        const Block& last = r.blocks.last();
+        EXPECT_EQ(last["caption"], QStringLiteral("CRC取得完了 - ") + path);
+        EXPECT_TRUE(last["Text1"].startsWith(QStringLiteral("CRC値(%1bit)[ %2 ]   処理時間[ ")
+                                                 .arg(width)
+                                                 .arg(QString::fromLatin1(crc))))
+            << last["Text1"].toStdString();
+        EXPECT_TRUE(last["Text1"].endsWith(QStringLiteral("秒 ]")));
+        EXPECT_EQ(last["Label3"], QStringLiteral("100%完了"));
+        EXPECT_EQ(last["Label2"], QStringLiteral("10 byte"));
+        EXPECT_EQ(last["Command1"], QStringLiteral("OK"));
+        EXPECT_EQ(last["ProgressBar1"], QStringLiteral("10/10"));
+    }
+}
+
+TEST_F(Companions, CheckwellReportsAnUnreadableFileAndEndsWithoutArgument) {
+    const QString path = work.filePath(QStringLiteral("gone.bin"));
+    const ProgramRun r = run(QStringLiteral("prg/CRC/Checkwell"), {u'"' + path + "/ 32 15\""});
+    ASSERT_TRUE(r.finished);
+    ASSERT_FALSE(r.blocks.isEmpty());
+    EXPECT_EQ(r.blocks.last()["Text1"], QStringLiteral("ファイルを読み込めませんでした。"));
+    EXPECT_FALSE(r.blocks.last()["Text1"].contains(QStringLiteral("CRC値")));
+
+    const ProgramRun none = run(QStringLiteral("prg/CRC/Checkwell"), {});
+    EXPECT_TRUE(none.finished);
+    EXPECT_EQ(none.exitCode, 0);
+    EXPECT_TRUE(none.blocks.isEmpty());
+}
+
+TEST_F(Companions, BinaryFillsItsWindowQuotedOrNot) {
+    QByteArray bytes("MZ");
+    bytes.append(QByteArray(2000, '\0'));
+    bytes[999] = 10;
+    const QString path = file(QStringLiteral("x y/prog.exe"), bytes);
+    for (const QStringList& args : {QStringList{u'"' + path + u'"'}, path.split(u' ')}) {
+        const ProgramRun r = run(QStringLiteral("prg/Binary/Binary"), args);
+        ASSERT_TRUE(r.finished);
+        ASSERT_EQ(r.blocks.size(), 1);
+        const Block& b = r.blocks.first();
+        EXPECT_EQ(b["caption"], QStringLiteral("バイナリプレビュー"));
+        EXPECT_EQ(b["Label3"], QStringLiteral("ファイル名 [ prog.exe ]"));
+        EXPECT_EQ(b["Label4"], QStringLiteral("サイズ [ 2002 byte ]"));
+        EXPECT_TRUE(b["Text1"].startsWith(QStringLiteral("----ヘッダ----\n\nMZ....")));
+        EXPECT_TRUE(b["Text1"].contains(QStringLiteral("-1000から1063バイト-\n0A 00 ")));
+    }
+}
+
+TEST_F(Companions, BinaryShowsTheNameOfAMissingFile) {
+    const ProgramRun r = run(QStringLiteral("prg/Binary/Binary"), {work.filePath("none.dat")});
+    ASSERT_TRUE(r.finished);
+    ASSERT_EQ(r.blocks.size(), 1);
+    EXPECT_EQ(r.blocks[0]["Label3"], QStringLiteral("ファイル名 [ none.dat ]"));
+    EXPECT_EQ(r.blocks[0]["Text1"], QString());
+}
+
+TEST_F(Companions, RollcallShowsTheDocumentAndSavesTheChosenType) {
+    file(QStringLiteral("list/b.ogg"), "12345");
+    file(QStringLiteral("list/a.mp3"), "1");
+    const QString folder = work.filePath(QStringLiteral("list"));
+    const ProgramRun r = run(QStringLiteral("prg/Rollcall/Rollcall"), {u'"' + folder + u'"'});
+    ASSERT_TRUE(r.finished);
+    ASSERT_FALSE(r.blocks.isEmpty());
+    const Block& b = r.blocks.first();
+    EXPECT_EQ(b["caption"], QStringLiteral("ファイルリスト作成"));
+    EXPECT_EQ(b["Text1"], QStringLiteral("ファイルリスト"));
+    EXPECT_EQ(b["Check1"], QStringLiteral("拡張子の書き込み [checked]"));
+    const QDate today = QDate::currentDate();
+    EXPECT_TRUE(b["Text2"].contains(
+        QStringLiteral(" ファイルリスト(%1/%2/%3版)").arg(today.year()).arg(today.month()).arg(today.day())));
+    EXPECT_TRUE(b["Text2"].contains(QStringLiteral("a.mp3  ") + QString(14, u' ') +
+                                    QStringLiteral("01 バイト")));
+
+    // The fourth type shares "*.txt" with the first: the bare names are written.
+    const QString target = work.filePath(QStringLiteral("names"));
+    const ProgramRun saved = run(QStringLiteral("prg/Rollcall/Rollcall"), {u'"' + folder + u'"'},
+                          {{QStringLiteral("QUILLON_SAVE_ANSWER"), QStringLiteral("4|") + target}});
+    ASSERT_TRUE(saved.finished);
+    QFile out(target + QStringLiteral(".txt"));
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    EXPECT_EQ(out.readAll(), QByteArray("a\r\nb\r\n"));
+}
+
+TEST_F(Companions, CtxregEnablesTheButtonForTheOtherAction) {
+    const ProgramRun fresh = run(QStringLiteral("IEOpen/Ctxreg"), {});
+    ASSERT_TRUE(fresh.finished);
+    ASSERT_EQ(fresh.blocks.size(), 1);
+    EXPECT_EQ(fresh.blocks[0]["caption"], QStringLiteral("IEメニュー登録"));
+    EXPECT_EQ(fresh.blocks[0]["cmdReg"], QStringLiteral("ｲﾝｽﾄｰﾙ(&R)"));
+    EXPECT_EQ(fresh.blocks[0]["cmdUnReg"], QStringLiteral("ｱﾝｲﾝｽﾄｰﾙ(&U) [disabled]"));
+    for (const char* page : {"IEOpen_1.htm", "IEOpen_2.htm", "IEOpen_3.htm"})
+        EXPECT_TRUE(QFile::exists(app + "IEOpen/" + page)) << page;
+
+    // After an install (the store file under XDG_CONFIG_HOME), only uninstall is offered.
+    const QString store = work.filePath(QStringLiteral("config/Quillon/registry.reg"));
+    QDir().mkpath(QFileInfo(store).path());
+    QFile f(store);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("[Software\\Microsoft\\Internet Explorer\\MenuExt\\Quillonで開く]\n"
+                           "@=s:/x/IEOpen_1.htm\ncontexts=d:34\n")
+                .toUtf8());
+    f.close();
+    const ProgramRun again = run(QStringLiteral("IEOpen/Ctxreg"), {});
+    ASSERT_EQ(again.blocks.size(), 1);
+    EXPECT_EQ(again.blocks[0]["cmdReg"], QStringLiteral("ｲﾝｽﾄｰﾙ(&R) [disabled]"));
+    EXPECT_EQ(again.blocks[0]["cmdUnReg"], QStringLiteral("ｱﾝｲﾝｽﾄｰﾙ(&U)"));
+}
+
+TEST_F(Companions, ToolVerbs) {
+    const QString nine = file(QStringLiteral("n.txt"), "123456789");
+    EXPECT_EQ(run(QStringLiteral("quillon-tool"), {"crc16", nine}).out, "6F91\n");
+    EXPECT_EQ(run(QStringLiteral("quillon-tool"), {"crc32", nine}).out, "CBF43926\n");
+    const QString empty = file(QStringLiteral("e.bin"), {});
+    EXPECT_EQ(run(QStringLiteral("quillon-tool"), {"crc16", empty}).out, "FFFF\n");
+    EXPECT_EQ(run(QStringLiteral("quillon-tool"), {"crc32", empty}).out, "00000000\n");
+    const ProgramRun missing = run(QStringLiteral("quillon-tool"), {"crc32", work.filePath("no")});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.out.isEmpty());
+
+    const QByteArray dump = run(QStringLiteral("quillon-tool"), {"binary", nine}).out;
+    EXPECT_TRUE(dump.startsWith(QStringLiteral("----ヘッダ----\r\n\r\n123456789....").toUtf8()));
+    EXPECT_TRUE(dump.endsWith(QByteArray("00 \n")));
+
+    file(QStringLiteral("r/x.txt"), "abc");
+    const QString folder = work.filePath(QStringLiteral("r"));
+    const QByteArray text = run(QStringLiteral("quillon-tool"),
+                                {"rollcall", "--format", "text", "--title", "T", "--date",
+                                 "2026/01/02", folder})
+                                .out;
+    EXPECT_EQ(QString::fromUtf8(text), QString(74, u'=') + "\r\n T(2026/1/2版)\r\n" +
+                                           QString(74, u'=') + "\r\n\r\n\r\nx.txt  " +
+                                           QString(14, u' ') + "03 バイト\r\n\r\n");
+    EXPECT_EQ(run(QStringLiteral("quillon-tool"), {"rollcall", "--format", "m3u", folder}).out,
+              (folder + "/x.txt\r\n").toUtf8());
+    EXPECT_EQ(run(QStringLiteral("quillon-tool"),
+                  {"rollcall", "--format", "names", "--no-extension", folder})
+                  .out,
+              QByteArray("x\r\n"));
+    EXPECT_EQ(run(QStringLiteral("quillon-tool"), {"rollcall", "--format", "pdf", folder}).exitCode,
+              2);
+}
+
+} // namespace
+} // namespace quillon::test

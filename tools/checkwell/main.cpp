@@ -1,0 +1,23 @@
+// prg/CRC/Checkwell: the CRC-16 or CRC-32 of one file, with progress, in a small window.
+#include "common/args.h"
+#include "platform/companion_window.h"
+#include "platform/dialogs.h"
+#include "tools/checkwell/checkwell_window.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    using namespace quillon;
+    const std::optional<checkwell::Request> request =
+        checkwell::parseArgument(companionArgument(app.arguments().mid(1)));
+    if (!request)
+        return 0;
+    const std::unique_ptr<Dialogs> dialogs = makeDialogsFromEnvironment();
+    checkwell::CheckwellWindow window(*dialogs);
+    if (quitAfterWindowDump())
+        QObject::connect(&window, &checkwell::CheckwellWindow::done, &app, &QApplication::quit,
+                         Qt::QueuedConnection);
+    window.start(*request);
+    return app.exec();
+}
