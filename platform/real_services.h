@@ -10,6 +10,8 @@ class Dialogs;
 class KeyStateTracker;
 class ProcessLauncher;
 class Shell;
+class DisplayModes;
+class SystemFigures;
 
 // The program's own services. Dialogs come from makeDialogsFromEnvironment(), so a process
 // test can capture every box through QUILLON_DIALOG_LOG. Make it after the QApplication.
@@ -25,6 +27,8 @@ private:
     std::unique_ptr<KeyStateTracker> keys_;
     std::unique_ptr<ProcessLauncher> processes_;
     std::unique_ptr<Shell> shell_;
+    std::unique_ptr<DisplayModes> displayModes_;
+    std::unique_ptr<SystemFigures> figures_;
 };
 
 } // namespace quillon

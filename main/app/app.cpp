@@ -89,6 +89,7 @@ App::App(AppConfig config) : config_(std::move(config)) {
     });
     buildParts();
     buildBehaviour();
+    buildSystools();
     wireOpenTargets();
     wireMailboxField();
     wireExit();

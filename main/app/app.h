@@ -6,7 +6,9 @@
 #include "main/core/screen_metrics.h"
 #include "main/core/settings.h"
 #include "main/playback/engines.h"
+#include "platform/display_modes.h"
 #include "platform/services.h"
+#include "platform/system_figures.h"
 
 #include <QObject>
 #include <QStringList>
@@ -36,6 +38,7 @@ class RealServices;
 class RenameTools;
 class TerminationSignals;
 class WindowBehaviour;
+class FormMenu;
 
 // How App is built. The real program passes its directory and arguments and lets App make
 // the real services; tests pass doubles.
@@ -140,13 +143,22 @@ public:
     const QString& startEntry() const { return startEntry_; }
     bool playerLoaded() const { return playerLoaded_; }
 
+    // System tools: the form menu with the display modes, memory release and tool launchers.
+    FormMenu* formMenu() { return formMenu_; }
+
+private:
+    void buildSystools();
+    void relayOutForNewDisplayMode();
+    FormMenu* formMenu_ = nullptr; // child of this
+    std::unique_ptr<DisplayModes> ownDisplayModes_;  // when no display modes were given
+    std::unique_ptr<SystemFigures> ownFigures_;      // when no figures were given
+
 private:
     void loadPlayerWindow();
     void publishMailbox();
     void resume();
     void buildParts();
     void buildBehaviour();
-    void buildFormMenu();
     void wireOpenTargets();
     void wireMailboxField();
     void wireExit();
