@@ -148,7 +148,7 @@ public:
 
 private:
     void buildSystools();
-    void relayOutForNewDisplayMode();
+    void relayOutForNewDisplayMode(QSize screenPixels);
     FormMenu* formMenu_ = nullptr; // child of this
     std::unique_ptr<DisplayModes> ownDisplayModes_;  // when no display modes were given
     std::unique_ptr<SystemFigures> ownFigures_;      // when no figures were given

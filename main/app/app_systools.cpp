@@ -13,7 +13,11 @@
 #include "platform/linux_system_figures.h"
 #include "platform/xrandr_display_modes.h"
 
+#include "platform/clock.h"
+
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QPushButton>
 
 namespace quillon {
@@ -36,7 +40,7 @@ void App::buildSystools() {
         return QSize(screen_.screenWidthTwips / screen_.twipsPerPixelX,
                      screen_.screenHeightTwips / screen_.twipsPerPixelY);
     };
-    modes->hooks.relayOut = [this] { relayOutForNewDisplayMode(); };
+    modes->hooks.relayOut = [this](QSize px) { relayOutForNewDisplayMode(px); };
 
     formMenu_->watchSurface(player_.get());
     FileListWindow* w = fileList_.get();
@@ -53,9 +57,17 @@ void App::buildSystools() {
     };
 }
 
-void App::relayOutForNewDisplayMode() {
+void App::relayOutForNewDisplayMode(QSize screenPixels) {
     // The screen has a new size: the work area, the screen figures (the playback timer's
     // screen height among them) and the player's width beside the file list follow it.
+    // The window system tells Qt of the new size a little later; wait for it (a while at
+    // most), letting events run.
+    for (int i = 0; i < 200 && services_.clock; ++i) {
+        const QScreen* s = QGuiApplication::primaryScreen();
+        if (!s || s->geometry().size() * s->devicePixelRatio() == screenPixels)
+            break;
+        services_.clock->waitWithEvents(10);
+    }
     const bool wide = behaviour_ && behaviour_->wide();
     if (wide)
         behaviour_->wideToggle(); // back to the tiled layout, re-applied below

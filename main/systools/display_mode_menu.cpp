@@ -110,7 +110,7 @@ void DisplayModeMenu::chooseMode(int i) {
             setChecked(j, false);
         setChecked(i, true);
         if (hooks.relayOut)
-            hooks.relayOut();
+            hooks.relayOut(QSize(mode->width, mode->height));
         return;
     }
     if (!services_.dialogs)

@@ -28,9 +28,10 @@ bool modeQualifies(const DisplayMode& mode);
 struct DisplayModeHooks {
     // The screen's present size in pixels (for the current mode's check mark).
     std::function<QSize()> screenPixels;
-    // After a change: read the work area and screen size again, re-tile and lay both windows
-    // out, keep a wide display wide, and maximise the player once for FormSize 1.
-    std::function<void()> relayOut;
+    // After a change to a screen of this size in pixels: read the work area and screen size
+    // again, re-tile and lay both windows out, keep a wide display wide, and maximise the
+    // player once for FormSize 1.
+    std::function<void(QSize screenPixels)> relayOut;
 };
 
 // The submenu "解像度変更" (FormMenu1) with its 30 mode entries FormMenu11: entry 0 reads

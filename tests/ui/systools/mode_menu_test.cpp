@@ -23,7 +23,7 @@ struct ModeRig {
     int relayOuts = 0;
     ModeRig() {
         menu.hooks.screenPixels = [] { return QSize(1024, 768); };
-        menu.hooks.relayOut = [this] { ++relayOuts; };
+        menu.hooks.relayOut = [this](QSize) { ++relayOuts; };
     }
     QStringList shownCaptions() const {
         QStringList out;
