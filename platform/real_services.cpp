@@ -6,12 +6,16 @@
 #include "platform/key_state_x11.h"
 #include "platform/process_launcher.h"
 #include "platform/qt_clock.h"
+#include "platform/linux_system_figures.h"
+#include "platform/xrandr_display_modes.h"
 
 namespace quillon {
 
 RealServices::RealServices()
     : dialogs_(makeDialogsFromEnvironment()), clock_(std::make_unique<QtClock>()),
-      processes_(std::make_unique<QtProcessLauncher>()), shell_(std::make_unique<DesktopShell>()) {
+      processes_(std::make_unique<QtProcessLauncher>()), shell_(std::make_unique<DesktopShell>()),
+      displayModes_(std::make_unique<XrandrDisplayModes>()),
+      figures_(std::make_unique<LinuxSystemFigures>()) {
     auto x11 = std::make_unique<X11KeyState>(nullptr);
     if (x11->readsX()) {
         keys_ = std::move(x11);
@@ -24,7 +28,8 @@ RealServices::RealServices()
 RealServices::~RealServices() = default;
 
 Services RealServices::services() const {
-    return Services{dialogs_.get(), clock_.get(), keys_.get(), processes_.get(), shell_.get()};
+    return Services{dialogs_.get(), clock_.get(),        keys_.get(),   processes_.get(),
+                    shell_.get(),   displayModes_.get(), figures_.get()};
 }
 
 } // namespace quillon

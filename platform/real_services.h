@@ -11,6 +11,8 @@ class KeyState;
 class KeyStateTracker;
 class ProcessLauncher;
 class Shell;
+class DisplayModes;
+class SystemFigures;
 
 // The program's own services. Dialogs come from makeDialogsFromEnvironment(), so a process
 // test can capture every box through QUILLON_DIALOG_LOG. Make it after the QApplication.
@@ -27,6 +29,8 @@ private:
     std::unique_ptr<KeyState> keys_;
     std::unique_ptr<ProcessLauncher> processes_;
     std::unique_ptr<Shell> shell_;
+    std::unique_ptr<DisplayModes> displayModes_;
+    std::unique_ptr<SystemFigures> figures_;
 };
 
 } // namespace quillon

@@ -7,6 +7,8 @@ class Clock;
 class KeyState;
 class ProcessLauncher;
 class Shell;
+class DisplayModes;
+class SystemFigures;
 
 // The services the parts reach the outside world through. App owns the real ones (or a test
 // owns doubles) and hands this bundle to every part; the pointers stay valid for the parts'
@@ -17,6 +19,9 @@ struct Services {
     KeyState* keys = nullptr;
     ProcessLauncher* processes = nullptr;
     Shell* shell = nullptr;
+    // System tools: the display modes and the memory and disk figures.
+    DisplayModes* displayModes = nullptr;
+    SystemFigures* figures = nullptr;
 };
 
 } // namespace quillon

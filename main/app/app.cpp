@@ -108,6 +108,7 @@ App::App(AppConfig config) : config_(std::move(config)) {
     buildPictures();
     buildSlots();
     buildVirtualFolders();
+    buildSystools();
     wireOpenTargets();
     buildWeb();
     wireMailboxField();

@@ -6,7 +6,9 @@
 #include "main/core/screen_metrics.h"
 #include "main/core/settings.h"
 #include "main/playback/engines.h"
+#include "platform/display_modes.h"
 #include "platform/services.h"
+#include "platform/system_figures.h"
 
 #include <QObject>
 #include <QStringList>
@@ -44,6 +46,7 @@ class LinkHarvester;
 class SaveSlots;
 class FrameController;
 class VirtualFolders;
+class FormMenu;
 
 // How App is built. The real program passes its directory and arguments and lets App make
 // the real services; tests pass doubles.
@@ -160,13 +163,22 @@ public:
     PictureEffects* pictureEffects() { return pictureEffects_; }
     QStringList pluginListLines();
 
+    // System tools: the form menu with the display modes, memory release and tool launchers.
+    FormMenu* formMenu() { return formMenu_; }
+
+private:
+    void buildSystools();
+    void relayOutForNewDisplayMode(QSize screenPixels);
+    FormMenu* formMenu_ = nullptr; // child of this
+    std::unique_ptr<DisplayModes> ownDisplayModes_;  // when no display modes were given
+    std::unique_ptr<SystemFigures> ownFigures_;      // when no figures were given
+
 private:
     void loadPlayerWindow();
     void publishMailbox();
     void resume();
     void buildParts();
     void buildBehaviour();
-    void buildFormMenu();
     void buildPictures();
     void buildSlots(); // save and load slots, frame controller
     void logSlotControls();

@@ -14,7 +14,6 @@
 #include "main/playback/window_behaviour.h"
 
 #include <QListWidget>
-#include <QMenu>
 
 namespace quillon {
 
@@ -59,24 +58,6 @@ void App::buildBehaviour() {
 
     rename_ = new RenameTools(*w, *player_, item_, services_, this);
     rename_->reloadFileList = [this, w] { folderBrowser_->folderTreeChanged(w->Dir1->path()); };
-
-    buildFormMenu();
-}
-
-// The form menu pops up on a right click on the player window's surface and on the file-list
-// controls that ask for it. It holds the entries built so far, "履歴" last; the entries of the
-// system tools, the display modes and the memory menus, and the refresh of the entries each
-// time the menu opens, come with the form-menu work.
-void App::buildFormMenu() {
-    QMenu* menu = player_->FormMenu0;
-    if (!menu)
-        return;
-    if (history_ && history_->FormMenu5)
-        menu->addMenu(history_->FormMenu5);
-    player_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(player_.get(), &QWidget::customContextMenuRequested, this,
-            [this, menu](const QPoint& at) { menu->popup(player_->mapToGlobal(at)); });
-    folderBrowser_->onMainContextMenu = [menu](const QPoint& globalPos) { menu->popup(globalPos); };
 }
 
 } // namespace quillon

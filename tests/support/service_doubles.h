@@ -5,6 +5,7 @@
 #include "platform/processes.h"
 #include "platform/services.h"
 #include "platform/shell.h"
+#include "tests/support/systools_doubles.h"
 
 #include <QSet>
 #include <QStringList>
@@ -97,8 +98,10 @@ struct FakeServices {
     FakeKeyState keys;
     FakeProcessLauncher processes;
     FakeShell shell;
+    FakeDisplayModes displayModes;
+    FakeSystemFigures figures;
     Services services() {
-        return Services{&dialogs, &clock, &keys, &processes, &shell};
+        return Services{&dialogs, &clock, &keys, &processes, &shell, &displayModes, &figures};
     }
 };
 

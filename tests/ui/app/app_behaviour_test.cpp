@@ -187,5 +187,6 @@ TEST(AppFormMenu, HoldsTheListEntriesAndTheHistory) {
     EXPECT_TRUE(captions.contains(QStringLiteral("↑リストアップ")));
     EXPECT_TRUE(captions.contains(QStringLiteral("－再クリック")));
     EXPECT_EQ(captions.last(), QStringLiteral("履歴"));
-    EXPECT_EQ(t->player().contextMenuPolicy(), Qt::CustomContextMenu);
+    // The right button itself prepares and pops the menu up, so no context-menu request.
+    EXPECT_EQ(t->player().contextMenuPolicy(), Qt::PreventContextMenu);
 }

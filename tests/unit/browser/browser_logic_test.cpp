@@ -1,4 +1,5 @@
 #include "main/browser/drives.h"
+#include "platform/linux_system_figures.h"
 #include "main/browser/folder_listing.h"
 #include "main/browser/search.h"
 #include "tests/support/gtest_qt.h"
@@ -156,19 +157,26 @@ TEST(FolderRead, BigFoldersGiveEveryFileOnce) {
 }
 
 TEST(Drives, MountPointsOfRealFileSystems) {
-    const QString mounts = "/dev/sda1 / ext4 rw 0 0\n"
-                           "proc /proc proc rw 0 0\n"
-                           "sysfs /sys sysfs rw 0 0\n"
-                           "cgroup2 /sys/fs/cgroup cgroup2 rw 0 0\n"
-                           "tmpfs /run tmpfs rw 0 0\n"
-                           "tmpfs /tmp tmpfs rw 0 0\n"
-                           "tmpfs /run/media/me/STICK tmpfs rw 0 0\n"
-                           "/dev/sdb1 /media/My\\040Disk vfat rw 0 0\n"
-                           "/dev/sda2 /home ext4 rw 0 0\n"
-                           "/dev/sda2 /home ext4 rw 0 0\n";
-    EXPECT_EQ(drives::parseMounts(mounts),
+    const QList<MountedVolume> volumes = {{"/", "ext4"},
+                                          {"/proc", "proc"},
+                                          {"/sys/fs/cgroup", "cgroup2"},
+                                          {"/run", "tmpfs"},
+                                          {"/run/user/1000", "tmpfs"},
+                                          {"/snap/core/1", "squashfs"},
+                                          {"/tmp", "tmpfs"},
+                                          {"/run/media/me/STICK", "tmpfs"},
+                                          {"/media/My Disk", "vfat"},
+                                          {"/home", "ext4"},
+                                          {"/home", "ext4"}};
+    EXPECT_EQ(driveBoxEntries(volumes),
               (QStringList{"/", "/home", "/media/My Disk", "/run/media/me/STICK", "/tmp"}));
-    EXPECT_EQ(drives::parseMounts(""), QStringList{"/"});
+    EXPECT_EQ(driveBoxEntries(QList<MountedVolume>{}), QStringList{"/"});
+    // This machine's list starts with the root and holds no pseudo file system.
+    const QStringList here = drives::mountPoints();
+    ASSERT_FALSE(here.isEmpty());
+    EXPECT_EQ(here.first(), QStringLiteral("/"));
+    EXPECT_FALSE(here.contains(QStringLiteral("/proc")));
+    EXPECT_FALSE(here.contains(QStringLiteral("/sys")));
 }
 
 TEST(Drives, DriveOfAPathIsTheLongestMountAbove) {

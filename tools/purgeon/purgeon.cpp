@@ -1,0 +1,12 @@
+// Purgeon: makes physical memory free by committing a block of the given size, writing every
+// byte of it and giving it back. Started by Quillon as: Purgeon "<megabytes>"; no window, no
+// output.
+#include "tools/purgeon/purgeon_core.h"
+
+int main(int argc, char** argv) {
+    using namespace quillon::purgeon;
+    const auto megabytes = megabytesFor(joinArguments(argc, argv));
+    if (!megabytes)
+        return 0;
+    return purge(*megabytes) ? 0 : 1;
+}
