@@ -10,6 +10,7 @@ class Dialogs;
 class KeyStateTracker;
 class ProcessLauncher;
 class Shell;
+class FileShell;
 
 // The program's own services. Dialogs come from makeDialogsFromEnvironment(), so a process
 // test can capture every box through QUILLON_DIALOG_LOG. Make it after the QApplication.
@@ -25,6 +26,7 @@ private:
     std::unique_ptr<KeyStateTracker> keys_;
     std::unique_ptr<ProcessLauncher> processes_;
     std::unique_ptr<Shell> shell_;
+    std::unique_ptr<FileShell> fileShell_;
 };
 
 } // namespace quillon

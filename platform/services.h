@@ -7,6 +7,7 @@ class Clock;
 class KeyState;
 class ProcessLauncher;
 class Shell;
+class FileShell;
 
 // The services the parts reach the outside world through. App owns the real ones (or a test
 // owns doubles) and hands this bundle to every part; the pointers stay valid for the parts'
@@ -17,6 +18,8 @@ struct Services {
     KeyState* keys = nullptr;
     ProcessLauncher* processes = nullptr;
     Shell* shell = nullptr;
+    // Trash, properties and clipboard for the item context menu.
+    FileShell* fileShell = nullptr;
 };
 
 } // namespace quillon

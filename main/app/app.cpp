@@ -40,7 +40,7 @@ App::App(AppConfig config) : config_(std::move(config)) {
     // Services: the doubles a test gave, the real ones for what is missing.
     services_ = config_.services;
     if (!services_.dialogs || !services_.clock || !services_.keys || !services_.processes ||
-        !services_.shell) {
+        !services_.shell || !services_.fileShell) {
         realServices_ = std::make_unique<RealServices>();
         const Services real = realServices_->services();
         if (!services_.dialogs)
@@ -53,6 +53,8 @@ App::App(AppConfig config) : config_(std::move(config)) {
             services_.processes = real.processes;
         if (!services_.shell)
             services_.shell = real.shell;
+        if (!services_.fileShell)
+            services_.fileShell = real.fileShell;
     }
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
         app->setQuitOnLastWindowClosed(false);
@@ -89,6 +91,7 @@ App::App(AppConfig config) : config_(std::move(config)) {
     });
     buildParts();
     buildBehaviour();
+    buildContextMenu();
     wireOpenTargets();
     wireMailboxField();
     wireExit();

@@ -36,6 +36,7 @@ class RealServices;
 class RenameTools;
 class TerminationSignals;
 class WindowBehaviour;
+class ItemContextMenu;
 
 // How App is built. The real program passes its directory and arguments and lets App make
 // the real services; tests pass doubles.
@@ -192,6 +193,17 @@ private:
     QSize placedFrame_[2];
     bool framePending_[2] = {true, true};
     bool exiting_ = false;
+
+    // --- Item context menu of the file list (file mode) and the folder tree ---
+public:
+    ItemContextMenu* itemContextMenu() { return contextMenu_; }
+    // The file list's right click in web mode opens the web menu; filled by the web list.
+    // Empty: no menu. The choice by list mode is made in one place, buildContextMenu.
+    std::function<void(int row, const QPoint& globalPos)> webModeFileListMenu;
+
+private:
+    void buildContextMenu();
+    ItemContextMenu* contextMenu_ = nullptr; // child of this
 };
 
 } // namespace quillon

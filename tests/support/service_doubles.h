@@ -5,6 +5,7 @@
 #include "platform/processes.h"
 #include "platform/services.h"
 #include "platform/shell.h"
+#include "tests/support/file_shell_double.h"
 
 #include <QSet>
 #include <QStringList>
@@ -97,8 +98,11 @@ struct FakeServices {
     FakeKeyState keys;
     FakeProcessLauncher processes;
     FakeShell shell;
+    FakeFileShell fileShell;
     Services services() {
-        return Services{&dialogs, &clock, &keys, &processes, &shell};
+        Services s{&dialogs, &clock, &keys, &processes, &shell};
+        s.fileShell = &fileShell;
+        return s;
     }
 };
 
