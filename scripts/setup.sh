@@ -19,6 +19,8 @@ PACKAGES=(
     ffmpeg mpv zip unzip gcab jlha-utils libarchive-tools mediainfo imagemagick
     # fonts the Japanese interface is drawn with
     fonts-noto-cjk
+    # validators of the installed desktop entry and AppStream metainfo
+    appstream desktop-file-utils
 )
 
 missing=()

@@ -63,6 +63,8 @@ App::App(AppConfig config) : config_(std::move(config)) {
     step("directories", [&] {
         paths_ = AppPaths::forAppDir(config_.appDir);
         QDir::setCurrent(paths_.appDir);
+        // Companion programs write their exchange files where this program reads them.
+        qputenv("QUILLON_DATA_DIR", QFile::encodeName(paths_.dataDir));
         argument_ = quillon::startupArgument(config_.arguments, config_.launchDir);
     });
     step("screen", [&] { screen_ = readScreenMetrics(services_.dialogs); });
@@ -143,7 +145,7 @@ void App::start() {
     step("virtual folders", [&] {
         if (!startupHooks.loadVirtualFolders)
             return;
-        ini_.setPath(paths_.appDir + QStringLiteral("VirtualFolder.ini"));
+        ini_.setPath(paths_.dataDir + QStringLiteral("VirtualFolder.ini"));
         startupHooks.loadVirtualFolders();
         ini_.setPath(paths_.settingsPath());
     });
