@@ -225,7 +225,12 @@ void list(const QString& archivePath) {
         }
     }
     sortListing(lines);
-    textfile::write(ownFolder() + QStringLiteral("../../ramdl.tmp"), listingText(lines));
+    // Beside the main program, or in the folder it keeps its files in when it names one (an
+    // installed program whose application directory is not writable).
+    const QString dataDir = qEnvironmentVariable("QUILLON_DATA_DIR");
+    const QString folder = dataDir.isEmpty() ? ownFolder() + QStringLiteral("../../")
+                                             : (dataDir.endsWith(u'/') ? dataDir : dataDir + u'/');
+    textfile::write(folder + QStringLiteral("ramdl.tmp"), listingText(lines));
 }
 
 // ---------------------------------------------------------------------------------------------

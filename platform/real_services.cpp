@@ -1,5 +1,6 @@
 #include "platform/real_services.h"
 
+#include "platform/desktop_file_shell.h"
 #include "platform/desktop_shell.h"
 #include "platform/dialogs.h"
 #include "platform/key_state_tracker.h"
@@ -15,7 +16,8 @@ RealServices::RealServices()
     : dialogs_(makeDialogsFromEnvironment()), clock_(std::make_unique<QtClock>()),
       processes_(std::make_unique<QtProcessLauncher>()), shell_(std::make_unique<DesktopShell>()),
       displayModes_(std::make_unique<XrandrDisplayModes>()),
-      figures_(std::make_unique<LinuxSystemFigures>()) {
+      figures_(std::make_unique<LinuxSystemFigures>()),
+      fileShell_(std::make_unique<DesktopFileShell>(*dialogs_)) {
     auto x11 = std::make_unique<X11KeyState>(nullptr);
     if (x11->readsX()) {
         keys_ = std::move(x11);
@@ -28,8 +30,10 @@ RealServices::RealServices()
 RealServices::~RealServices() = default;
 
 Services RealServices::services() const {
-    return Services{dialogs_.get(), clock_.get(),        keys_.get(),   processes_.get(),
-                    shell_.get(),   displayModes_.get(), figures_.get()};
+    Services s{dialogs_.get(), clock_.get(),        keys_.get(),   processes_.get(),
+               shell_.get(),   displayModes_.get(), figures_.get()};
+    s.fileShell = fileShell_.get();
+    return s;
 }
 
 } // namespace quillon

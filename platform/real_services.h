@@ -13,6 +13,7 @@ class ProcessLauncher;
 class Shell;
 class DisplayModes;
 class SystemFigures;
+class FileShell;
 
 // The program's own services. Dialogs come from makeDialogsFromEnvironment(), so a process
 // test can capture every box through QUILLON_DIALOG_LOG. Make it after the QApplication.
@@ -31,6 +32,7 @@ private:
     std::unique_ptr<Shell> shell_;
     std::unique_ptr<DisplayModes> displayModes_;
     std::unique_ptr<SystemFigures> figures_;
+    std::unique_ptr<FileShell> fileShell_;
 };
 
 } // namespace quillon

@@ -9,6 +9,7 @@ class ProcessLauncher;
 class Shell;
 class DisplayModes;
 class SystemFigures;
+class FileShell;
 
 // The services the parts reach the outside world through. App owns the real ones (or a test
 // owns doubles) and hands this bundle to every part; the pointers stay valid for the parts'
@@ -22,6 +23,8 @@ struct Services {
     // System tools: the display modes and the memory and disk figures.
     DisplayModes* displayModes = nullptr;
     SystemFigures* figures = nullptr;
+    // Trash, properties and clipboard for the item context menu.
+    FileShell* fileShell = nullptr;
 };
 
 } // namespace quillon

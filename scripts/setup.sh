@@ -25,6 +25,8 @@ PACKAGES=(
     qt6-translations-l10n
     # the CRC tool's CRC-32 (carry-less multiply)
     libdeflate-dev
+    # validators of the installed desktop entry and AppStream metainfo
+    appstream desktop-file-utils
 )
 
 missing=()

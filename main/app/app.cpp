@@ -46,7 +46,7 @@ App::App(AppConfig config) : config_(std::move(config)) {
     // Services: the doubles a test gave, the real ones for what is missing.
     services_ = config_.services;
     if (!services_.dialogs || !services_.clock || !services_.keys || !services_.processes ||
-        !services_.shell) {
+        !services_.shell || !services_.fileShell) {
         realServices_ = std::make_unique<RealServices>();
         const Services real = realServices_->services();
         if (!services_.dialogs)
@@ -59,6 +59,8 @@ App::App(AppConfig config) : config_(std::move(config)) {
             services_.processes = real.processes;
         if (!services_.shell)
             services_.shell = real.shell;
+        if (!services_.fileShell)
+            services_.fileShell = real.fileShell;
     }
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
         app->setQuitOnLastWindowClosed(false);
@@ -67,6 +69,8 @@ App::App(AppConfig config) : config_(std::move(config)) {
     step("directories", [&] {
         paths_ = AppPaths::forAppDir(config_.appDir);
         QDir::setCurrent(paths_.appDir);
+        // Companion programs write their exchange files where this program reads them.
+        qputenv("QUILLON_DATA_DIR", QFile::encodeName(paths_.dataDir));
         argument_ = quillon::startupArgument(config_.arguments, config_.launchDir);
     });
     step("screen", [&] { screen_ = readScreenMetrics(services_.dialogs); });
@@ -109,6 +113,7 @@ App::App(AppConfig config) : config_(std::move(config)) {
     buildSlots();
     buildVirtualFolders();
     buildSystools();
+    buildContextMenu();
     wireOpenTargets();
     buildWeb();
     wireMailboxField();
@@ -169,7 +174,7 @@ void App::start() {
     step("virtual folders", [&] {
         if (!startupHooks.loadVirtualFolders)
             return;
-        ini_.setPath(paths_.appDir + QStringLiteral("VirtualFolder.ini"));
+        ini_.setPath(paths_.dataDir + QStringLiteral("VirtualFolder.ini"));
         startupHooks.loadVirtualFolders();
         ini_.setPath(paths_.settingsPath());
     });

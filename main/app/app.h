@@ -47,6 +47,7 @@ class SaveSlots;
 class FrameController;
 class VirtualFolders;
 class FormMenu;
+class ItemContextMenu;
 
 // How App is built. The real program passes its directory and arguments and lets App make
 // the real services; tests pass doubles.
@@ -247,6 +248,16 @@ private:
     FrameController* frameController_ = nullptr; // child of this
     // Virtual folders.
     VirtualFolders* virtualFolders_ = nullptr; // child of this
+    // --- Item context menu of the file list (file mode) and the folder tree ---
+public:
+    ItemContextMenu* itemContextMenu() { return contextMenu_; }
+    // The file list's right click in web mode opens the web menu; filled by the web list.
+    // Empty: no menu. The choice by list mode is made in one place, buildContextMenu.
+    std::function<void(int row, const QPoint& globalPos)> webModeFileListMenu;
+
+private:
+    void buildContextMenu();
+    ItemContextMenu* contextMenu_ = nullptr; // child of this
 };
 
 } // namespace quillon

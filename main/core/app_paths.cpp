@@ -55,7 +55,19 @@ AppPaths AppPaths::forAppDir(const QString& appDir) {
         existingOr(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
                    home + QStringLiteral("/Documents")));
     p.sendToDir = home + QStringLiteral("/.local/share/Quillon/SendTo/");
+    p.dataDir = dataDirFor(p.appDir);
     return p;
+}
+
+QString AppPaths::dataDirFor(const QString& appDir) {
+    const QString dir = paths::withTrailingSlash(QDir::cleanPath(QDir(appDir).absolutePath()));
+    if (::access(QFile::encodeName(dir).constData(), W_OK) == 0)
+        return dir;
+    const QString own = paths::withTrailingSlash(
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+        QStringLiteral("/Quillon"));
+    QDir().mkpath(own);
+    return own;
 }
 
 } // namespace quillon

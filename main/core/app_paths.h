@@ -11,12 +11,17 @@ struct AppPaths {
     QString desktopDir; // XDG desktop folder, else ~/Desktop
     QString documentsDir;
     QString sendToDir; // ~/.local/share/Quillon/SendTo/ (created on demand)
+    // Where the program keeps the files it writes (settings, lists, histories, exchange and
+    // work files): the application directory when its user may write there, so a copied
+    // folder carries its settings; else ~/.local/share/Quillon/ (an installed program in a
+    // folder only root may change). Programs, scripts and plug-ins stay in appDir.
+    QString dataDir;
 
-    QString settingsPath() const { return appDir + QStringLiteral("Quillon.ini"); }
-    QString mailboxPath() const { return appDir + QStringLiteral("Mehwnd.tmp"); }
-    QString searchHistoryPath() const { return appDir + QStringLiteral("search.ini"); }
+    QString settingsPath() const { return dataDir + QStringLiteral("Quillon.ini"); }
+    QString mailboxPath() const { return dataDir + QStringLiteral("Mehwnd.tmp"); }
+    QString searchHistoryPath() const { return dataDir + QStringLiteral("search.ini"); }
     QString scriptDir() const { return appDir + QStringLiteral("Script/"); }
-    QString resultFilePath() const { return appDir + QStringLiteral("ramdl.tmp"); }
+    QString resultFilePath() const { return dataDir + QStringLiteral("ramdl.tmp"); }
     // A program below the application directory, e.g. "prg/zip/zip".
     QString program(const QString& relative) const { return appDir + relative; }
 
@@ -30,6 +35,9 @@ struct AppPaths {
 
     // The machine's folders for an application directory (which gets its "/" appended).
     static AppPaths forAppDir(const QString& appDir);
+    // The data folder for an application directory, by the rule above; the per-user folder is
+    // made when missing.
+    static QString dataDirFor(const QString& appDir);
 };
 
 } // namespace quillon

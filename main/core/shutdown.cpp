@@ -188,7 +188,7 @@ void ExitSequence::run() {
     step([&] { removeArchiveWorkFolder(settings_.ArcTempDir); });
 
     // 11. Work files.
-    step([&] { removeWorkFiles(paths_.appDir); });
+    step([&] { removeWorkFiles(paths_.dataDir); });
 
     // 12. The end.
     act(in_.unloadWindows);

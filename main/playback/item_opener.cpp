@@ -503,7 +503,7 @@ void ItemOpener::showScriptPage(const QString& path, const QString& script) {
     QString page;
     for (const QString& line : lines)
         page += line + QStringLiteral("\r\n");
-    const QString pagePath = paths_.appDir + QStringLiteral("tmp.htm");
+    const QString pagePath = paths_.dataDir + QStringLiteral("tmp.htm");
     // An unreadable script still replaces the page, so the previous item's page never shows.
     textfile::write(pagePath, fillScriptPage(page, path, widthTw / tpp, heightTw / tpp));
     state_.scriptPagePath = path;
@@ -524,7 +524,7 @@ void ItemOpener::showWebOrOther(const QString& path, const QString& key) {
         return;
     if (!state_.browserOpen) {
         if (isUrl(key) && wildcardMatch(key, QStringLiteral("*.gif"))) {
-            const QString gif = paths_.appDir + QStringLiteral("Temp.gif");
+            const QString gif = paths_.dataDir + QStringLiteral("Temp.gif");
             if (hooks.downloadToFile && hooks.downloadToFile(path, gif) && older) {
                 older->setFileName(QString());
                 older->stop();

@@ -6,6 +6,7 @@
 #include "platform/services.h"
 #include "platform/shell.h"
 #include "tests/support/systools_doubles.h"
+#include "tests/support/file_shell_double.h"
 
 #include <QSet>
 #include <QStringList>
@@ -100,8 +101,11 @@ struct FakeServices {
     FakeShell shell;
     FakeDisplayModes displayModes;
     FakeSystemFigures figures;
+    FakeFileShell fileShell;
     Services services() {
-        return Services{&dialogs, &clock, &keys, &processes, &shell, &displayModes, &figures};
+        Services s{&dialogs, &clock, &keys, &processes, &shell, &displayModes, &figures};
+        s.fileShell = &fileShell;
+        return s;
     }
 };
 
