@@ -107,7 +107,7 @@ void VirtualFolders::buildTree() {
     QTreeWidget* tree = w_.TreeView1;
     tree->clear();
     const QString mounts = mountsText ? mountsText() : readMountsFile();
-    const QStringList drives = drives::parseMounts(mounts);
+    const QStringList drives = drives::mountPoints();
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     const QString networkRoot = runtime.isEmpty() ? QString() : runtime + QStringLiteral("/gvfs");
 

@@ -121,9 +121,10 @@ TEST(SlotMenus, SixEntriesWithHeadingsAndInitialCaptions) {
     EXPECT_EQ(p.Label2->parentWidget(), p.bottomBar);
     EXPECT_FALSE(save.intersects(load));
     for (QWidget* other : p.bottomBar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (other != p.Label2 && other != p.Label1)
+        if (other != p.Label2 && other != p.Label1) {
             EXPECT_FALSE(other->geometry().intersects(save) || other->geometry().intersects(load))
                 << other->objectName().toStdString();
+        }
 }
 
 TEST(SlotMenus, OnlyTheLeftButtonOpensAMenuRefreshedFromTheFile) {

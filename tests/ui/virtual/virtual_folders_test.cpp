@@ -123,8 +123,9 @@ TEST_F(VirtualFixture, LaterFoldersAndSubfoldersStandAbove) {
     };
     for (int i = 0; i < paths.size(); ++i) {
         EXPECT_EQ(QFileInfo(paths[i]).fileName(), w().List1->item(i)->text());
-        if (i > 0)
+        if (i > 0) {
             EXPECT_LE(blockOf(paths[i - 1]), blockOf(paths[i])) << paths.join(u' ').toStdString();
+        }
     }
 
     // One folder node: its own tree, with its path as the label.
