@@ -304,7 +304,7 @@ TEST_F(PlayListFixture, AddToListNeedsHttpAndKeepsBothListsPaired) {
     files->List1->setCurrentRow(1);
     opened.clear();
 
-    for (const char* bad : {"www.example.com/", "c/", "https://c/", ""}) {
+    for (const char* bad : {"www.example.com/", "c/", "ftp://c/", ""}) {
         window->Text1->setText(QString::fromLatin1(bad));
         window->Command11->click();
     }
