@@ -66,11 +66,11 @@ VirtualFolderEditor::VirtualFolderEditor(int twipsPerPixel)
     place(Label1, 120, 150, 1500, 300);
     place(Text1, 1680, 120, 4200, 330);
     place(Frame1, 120, 600, 5760, 3600);
-    place(List1, 120, 300, 4200, 3180);
-    place(Command3, 4400, 300, 1260, 390);
-    place(Command4, 4400, 780, 1260, 390);
-    place(Command5, 4400, 1260, 1260, 390);
-    place(Command6, 4400, 1740, 1260, 390);
+    place(List1, 120, 300, 3900, 3180);
+    place(Command3, 4140, 300, 1500, 390);
+    place(Command4, 4140, 780, 1500, 390);
+    place(Command5, 4140, 1260, 1500, 390);
+    place(Command6, 4140, 1740, 1500, 390);
     place(Command1, 120, 4380, 1500, 420);
     place(Command2, 1740, 4380, 1500, 420);
     place(Command7, 4380, 4380, 1500, 420);
