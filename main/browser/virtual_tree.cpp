@@ -209,9 +209,11 @@ void VirtualFolders::listFolders(const QStringList& folders) {
     w_.List1->setUpdatesEnabled(true);
     w_.List2->setUpdatesEnabled(true);
     tree->setEnabled(true);
+    // Replaced by a mode switch: the list is shown again for the mode that took over.
+    if (listing == listings_)
+        w_.List1->show();
     if (!current)
         return;
-    w_.List1->show();
     FileListWindow::setHorizontalExtent(w_.List1);
 
     // The item showing keeps its row marked, without being opened again.
