@@ -53,8 +53,8 @@ VirtualFolderEditor::VirtualFolderEditor(int twipsPerPixel)
                       QStringLiteral("登録したフォルダを下に移動します"));
     Command1 = button(this, "Command1", QStringLiteral("作成"),
                       QStringLiteral("この内容で仮想フォルダを作成します"));
-    Command2 = button(this, "Command2", QStringLiteral("キャンセル"),
-                      QStringLiteral("キャンセルします"));
+    Command2 =
+        button(this, "Command2", QStringLiteral("キャンセル"), QStringLiteral("キャンセルします"));
     Command7 = button(this, "Command7", QStringLiteral("削除"),
                       QStringLiteral("この仮想フォルダを削除します"));
 
