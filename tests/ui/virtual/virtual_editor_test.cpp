@@ -213,3 +213,25 @@ TEST(VirtualFolderEditorDrops, DroppedFoldersJoinTheListOnce) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(VirtualFixture, AFiftySecondGroupIsRefusedWithAMessageAndKeptInTheEditor) {
+    QList<std::pair<QString, QStringList>> groups;
+    for (int j = 0; j < virtualfolders::kMaxGroups; ++j)
+        groups.append({QStringLiteral("g%1").arg(j), {m("A")}});
+    start(groupsIni(groups));
+    w().Command11->click();
+    VirtualFolderEditor* e = vf().editor();
+    e->Text1->setText(QStringLiteral("one more"));
+    e->setFolders({m("B")});
+    e->Command1->click();
+    EXPECT_EQ(app->fakes.dialogs.messageTexts(),
+              QStringList{QStringLiteral("仮想フォルダは51個までしか作成できません。")});
+    EXPECT_TRUE(e->isVisible());
+    EXPECT_EQ(e->Text1->text(), QStringLiteral("one more"));
+    EXPECT_EQ(read(QStringLiteral("51"), QStringLiteral("FOLDERNAME")), QString());
+    EXPECT_EQ(vf().groupNames().size(), virtualfolders::kMaxGroups);
+}
+
+} // namespace
