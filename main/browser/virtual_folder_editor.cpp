@@ -53,8 +53,8 @@ VirtualFolderEditor::VirtualFolderEditor(int twipsPerPixel)
                       QStringLiteral("登録したフォルダを下に移動します"));
     Command1 = button(this, "Command1", QStringLiteral("作成"),
                       QStringLiteral("この内容で仮想フォルダを作成します"));
-    Command2 = button(this, "Command2", QStringLiteral("キャンセル"),
-                      QStringLiteral("キャンセルします"));
+    Command2 =
+        button(this, "Command2", QStringLiteral("キャンセル"), QStringLiteral("キャンセルします"));
     Command7 = button(this, "Command7", QStringLiteral("削除"),
                       QStringLiteral("この仮想フォルダを削除します"));
 
@@ -66,11 +66,11 @@ VirtualFolderEditor::VirtualFolderEditor(int twipsPerPixel)
     place(Label1, 120, 150, 1500, 300);
     place(Text1, 1680, 120, 4200, 330);
     place(Frame1, 120, 600, 5760, 3600);
-    place(List1, 120, 300, 4200, 3180);
-    place(Command3, 4400, 300, 1260, 390);
-    place(Command4, 4400, 780, 1260, 390);
-    place(Command5, 4400, 1260, 1260, 390);
-    place(Command6, 4400, 1740, 1260, 390);
+    place(List1, 120, 300, 3900, 3180);
+    place(Command3, 4140, 300, 1500, 390);
+    place(Command4, 4140, 780, 1500, 390);
+    place(Command5, 4140, 1260, 1500, 390);
+    place(Command6, 4140, 1740, 1500, 390);
     place(Command1, 120, 4380, 1500, 420);
     place(Command2, 1740, 4380, 1500, 420);
     place(Command7, 4380, 4380, 1500, 420);

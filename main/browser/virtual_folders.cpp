@@ -201,11 +201,11 @@ bool isNetworkFolder(const QString& folder, const QString& mountsText,
     if (within(networkMountsRoot))
         return true;
     static const QStringList networkTypes = {
-        QStringLiteral("nfs"),      QStringLiteral("nfs4"),       QStringLiteral("cifs"),
-        QStringLiteral("smb3"),     QStringLiteral("smbfs"),      QStringLiteral("fuse.sshfs"),
-        QStringLiteral("sshfs"),    QStringLiteral("9p"),         QStringLiteral("afs"),
-        QStringLiteral("ceph"),     QStringLiteral("glusterfs"),  QStringLiteral("fuse.gvfsd-fuse"),
-        QStringLiteral("davfs"),    QStringLiteral("fuse.rclone"), QStringLiteral("ncpfs")};
+        QStringLiteral("nfs"),   QStringLiteral("nfs4"),        QStringLiteral("cifs"),
+        QStringLiteral("smb3"),  QStringLiteral("smbfs"),       QStringLiteral("fuse.sshfs"),
+        QStringLiteral("sshfs"), QStringLiteral("9p"),          QStringLiteral("afs"),
+        QStringLiteral("ceph"),  QStringLiteral("glusterfs"),   QStringLiteral("fuse.gvfsd-fuse"),
+        QStringLiteral("davfs"), QStringLiteral("fuse.rclone"), QStringLiteral("ncpfs")};
     // The longest mount point holding the folder decides.
     QString bestPoint;
     bool bestNetwork = false;

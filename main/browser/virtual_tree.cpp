@@ -111,16 +111,14 @@ void VirtualFolders::buildTree() {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     const QString networkRoot = runtime.isEmpty() ? QString() : runtime + QStringLiteral("/gvfs");
 
-    tree->addTopLevelItem(
-        makeNode(NodeKind::AllGroups, -1, {}, QStringLiteral("全て表示"), 3));
+    tree->addTopLevelItem(makeNode(NodeKind::AllGroups, -1, {}, QStringLiteral("全て表示"), 3));
     const virtualfolders::IniSwitch use(ini_, appDir_);
     for (int j = 0; j <= lastGroupIndex(); ++j) {
         QTreeWidgetItem* group = makeNode(NodeKind::Group, j, {}, names_[j], 1);
         tree->addTopLevelItem(group);
         group->addChild(makeNode(NodeKind::GroupAll, j, {}, QStringLiteral("全て表示"), 3));
         for (const QString& folder : virtualfolders::readFolders(ini_, j)) {
-            const int icon =
-                virtualfolders::isNetworkFolder(folder, mounts, networkRoot) ? 2 : 1;
+            const int icon = virtualfolders::isNetworkFolder(folder, mounts, networkRoot) ? 2 : 1;
             group->addChild(makeNode(NodeKind::Folder, j, folder,
                                      virtualfolders::folderNodeText(folder, drives), icon));
         }
@@ -209,9 +207,11 @@ void VirtualFolders::listFolders(const QStringList& folders) {
     w_.List1->setUpdatesEnabled(true);
     w_.List2->setUpdatesEnabled(true);
     tree->setEnabled(true);
+    // Replaced by a mode switch: the list is shown again for the mode that took over.
+    if (listing == listings_)
+        w_.List1->show();
     if (!current)
         return;
-    w_.List1->show();
     FileListWindow::setHorizontalExtent(w_.List1);
 
     // The item showing keeps its row marked, without being opened again.
@@ -302,10 +302,10 @@ void VirtualFolders::saveGroup() {
         return;
     if (editingIndex_ >= virtualfolders::kMaxGroups) {
         if (services_.dialogs)
-            services_.dialogs->message(
-                QStringLiteral("仮想フォルダは%1個までしか作成できません。")
-                    .arg(virtualfolders::kMaxGroups),
-                QStringLiteral("注意"), MsgButtons::Ok, MsgIcon::None, editor_.get());
+            services_.dialogs->message(QStringLiteral("仮想フォルダは%1個までしか作成できません。")
+                                           .arg(virtualfolders::kMaxGroups),
+                                       QStringLiteral("注意"), MsgButtons::Ok, MsgIcon::None,
+                                       editor_.get());
         return;
     }
     bool written = false;

@@ -18,8 +18,8 @@
 
 namespace quillon {
 
-FrameController::FrameController(PlayerWindow& player, PlayerControl& control,
-                                 Settings& settings, QObject* parent)
+FrameController::FrameController(PlayerWindow& player, PlayerControl& control, Settings& settings,
+                                 QObject* parent)
     : QObject(parent), player_(player), control_(control), settings_(settings) {}
 
 FrameController::~FrameController() {
@@ -160,9 +160,9 @@ void FrameController::enableSectionControls(bool on) {
     FrameControllerWindow* w = window_;
     if (!w)
         return;
-    for (QWidget* c : std::initializer_list<QWidget*>{w->Frame1, w->Command5, w->Command6,
-                                                       w->Text2, w->Text3, w->Check1, w->Label1,
-                                                       w->Label2, w->Label3, w->Label4})
+    for (QWidget* c :
+         std::initializer_list<QWidget*>{w->Frame1, w->Command5, w->Command6, w->Text2, w->Text3,
+                                         w->Check1, w->Label1, w->Label2, w->Label3, w->Label4})
         c->setEnabled(on);
 }
 

@@ -25,13 +25,13 @@ public:
     QLineEdit* Text1;      // current frame number (display only)
     QTimer* Timer1;        // refreshes Text1 every second
 
-    QGroupBox* Frame1; // "区間再生"
-    QLabel* Label1;    // "開始時間"
-    QLineEdit* Text2;  // section start (display only)
-    QLabel* Label3;    // "秒"
-    QLabel* Label2;    // "終了時間"
-    QLineEdit* Text3;  // section end (display only)
-    QLabel* Label4;    // "秒"
+    QGroupBox* Frame1;     // "区間再生"
+    QLabel* Label1;        // "開始時間"
+    QLineEdit* Text2;      // section start (display only)
+    QLabel* Label3;        // "秒"
+    QLabel* Label2;        // "終了時間"
+    QLineEdit* Text3;      // section end (display only)
+    QLabel* Label4;        // "秒"
     QPushButton* Command5; // "現再生時間を開始時間に設定"
     QPushButton* Command6; // "現再生時間を終了時間に設定"
     QCheckBox* Check1;     // "適用"

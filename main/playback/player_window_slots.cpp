@@ -9,7 +9,8 @@ namespace quillon {
 
 QString PlayerWindow::emptySlotCaption(int slot) {
     // Ideographic space, then the slot number in full-width digits.
-    return QStringLiteral("\u3000＜空データ") + QChar(char16_t(0xFF10 + slot)) + QStringLiteral("＞");
+    return QStringLiteral("\u3000＜空データ") + QChar(char16_t(0xFF10 + slot)) +
+           QStringLiteral("＞");
 }
 
 void PlayerWindow::buildSlotControls() {
@@ -25,8 +26,8 @@ void PlayerWindow::buildSlotControls() {
 
     const auto menu = [this](const char* name, const QString& title, const char* headingName,
                              const QString& heading, QAction*& headingAction,
-                             const char* separatorName, QAction*& separator,
-                             const char* entryName, std::array<QAction*, 7>& entries) {
+                             const char* separatorName, QAction*& separator, const char* entryName,
+                             std::array<QAction*, 7>& entries) {
         auto* m = new QMenu(title, this);
         m->setObjectName(QLatin1String(name));
         headingAction = m->addAction(heading);
@@ -39,12 +40,12 @@ void PlayerWindow::buildSlotControls() {
         }
         return m;
     };
-    SaveMenuOpen = menu("SaveMenuOpen", QStringLiteral("セーブメニュー"), "SaveMenuOpen1",
-                        QStringLiteral("＜セーブ＞"), SaveMenuOpen1, "SaveSen", SaveSen, "SaveMenu",
-                        SaveMenu);
-    LoadMenuOpen = menu("LoadMenuOpen", QStringLiteral("ロードメニュー"), "LoadMenuOpen1",
-                        QStringLiteral("＜ロード＞"), LoadMenuOpen1, "LoadSen", LoadSen, "LoadMenu",
-                        LoadMenu);
+    SaveMenuOpen =
+        menu("SaveMenuOpen", QStringLiteral("セーブメニュー"), "SaveMenuOpen1",
+             QStringLiteral("＜セーブ＞"), SaveMenuOpen1, "SaveSen", SaveSen, "SaveMenu", SaveMenu);
+    LoadMenuOpen =
+        menu("LoadMenuOpen", QStringLiteral("ロードメニュー"), "LoadMenuOpen1",
+             QStringLiteral("＜ロード＞"), LoadMenuOpen1, "LoadSen", LoadSen, "LoadMenu", LoadMenu);
 }
 
 void PlayerWindow::placeSlotControls() {

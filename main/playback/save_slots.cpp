@@ -108,7 +108,8 @@ void SaveSlots::refreshSlotCaptions() {
         const QString name = ini_.read(section, QStringLiteral("FileName"));
         if (name.isEmpty())
             continue;
-        const QString text = saveslots::caption(name, ini_.read(section, QStringLiteral("FileTime")));
+        const QString text =
+            saveslots::caption(name, ini_.read(section, QStringLiteral("FileTime")));
         window_.SaveMenu[n]->setText(text);
         window_.LoadMenu[n]->setText(text);
     }
@@ -143,8 +144,8 @@ void SaveSlots::saveSlot(int n) {
     // The three keys go in together, so a slot never holds one item's name with another's
     // folder or time.
     ini_.writeAll(saveslots::sectionName(n), {{QStringLiteral("FileName"), r->fileName},
-                                          {QStringLiteral("FileDir"), r->fileDir},
-                                          {QStringLiteral("FileTime"), r->fileTime}});
+                                              {QStringLiteral("FileDir"), r->fileDir},
+                                              {QStringLiteral("FileTime"), r->fileTime}});
 }
 
 void SaveSlots::loadSlot(int n) {

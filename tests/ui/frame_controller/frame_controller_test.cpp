@@ -14,8 +14,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QEvent>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -133,9 +133,9 @@ TEST(FrameController, FrameDisplayFollowsTheOlderEnginesState) {
     r.older->setState(OlderMediaEngine::Playing);
     r.older->position = 20;
     r.app->app().frameController()->refreshFrameDisplay(); // a Timer1 tick
-    EXPECT_EQ(w->Text1->text(), QStringLiteral("250")); // kept while playing
+    EXPECT_EQ(w->Text1->text(), QStringLiteral("250"));    // kept while playing
 
-    r.older->setState(3); // in transition
+    r.older->setState(3);                                  // in transition
     r.app->app().frameController()->refreshFrameDisplay(); // a Timer1 tick
     EXPECT_EQ(w->Text1->text(), QStringLiteral("0"));
 
@@ -150,9 +150,9 @@ TEST(FrameController, TenFramesOnAFlashMovieAndTheSectionGroupDisabled) {
     ASSERT_EQ(r.app->app().item().kind, ItemKind::Flash);
     r.flash->gotoFrame(20);
     FrameControllerWindow* w = r.open();
-    for (QWidget* c : std::initializer_list<QWidget*>{w->Frame1, w->Command5, w->Command6,
-                                                       w->Text2, w->Text3, w->Check1, w->Label1,
-                                                       w->Label2, w->Label3, w->Label4})
+    for (QWidget* c :
+         std::initializer_list<QWidget*>{w->Frame1, w->Command5, w->Command6, w->Text2, w->Text3,
+                                         w->Check1, w->Label1, w->Label2, w->Label3, w->Label4})
         EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
     EXPECT_TRUE(w->Command4->isEnabled());
 

@@ -105,9 +105,9 @@ TEST(SlotMenus, SixEntriesWithHeadingsAndInitialCaptions) {
         ASSERT_EQ(actions.size(), 8); // heading, separator, six slots
         EXPECT_TRUE(actions[1]->isSeparator());
         for (int n = 1; n <= 6; ++n)
-            EXPECT_EQ(actions[n + 1]->text(),
-                      QStringLiteral("\u3000＜空データ") + QChar(char16_t(0xFF10 + n)) +
-                          QStringLiteral("＞"));
+            EXPECT_EQ(actions[n + 1]->text(), QStringLiteral("\u3000＜空データ") +
+                                                  QChar(char16_t(0xFF10 + n)) +
+                                                  QStringLiteral("＞"));
     }
     EXPECT_EQ(p.SaveMenuOpen->title(), QStringLiteral("セーブメニュー"));
     EXPECT_EQ(p.SaveMenuOpen1->text(), QStringLiteral("＜セーブ＞"));
@@ -129,11 +129,10 @@ TEST(SlotMenus, SixEntriesWithHeadingsAndInitialCaptions) {
 
 TEST(SlotMenus, OnlyTheLeftButtonOpensAMenuRefreshedFromTheFile) {
     TestApp::Options o;
-    o.settingsIni = slotIni(2, QStringLiteral("a.avi"), QStringLiteral("/movie"),
-                            QStringLiteral("125")) +
-                    slotIni(6, QStringLiteral("b.SWF"), QStringLiteral("/swf"),
-                            QStringLiteral("37")) +
-                    "[SAVE3]\r\nFileName=\r\nFileTime=99\r\n";
+    o.settingsIni =
+        slotIni(2, QStringLiteral("a.avi"), QStringLiteral("/movie"), QStringLiteral("125")) +
+        slotIni(6, QStringLiteral("b.SWF"), QStringLiteral("/swf"), QStringLiteral("37")) +
+        "[SAVE3]\r\nFileName=\r\nFileTime=99\r\n";
     TestApp t(o);
     PlayerWindow& p = t->player();
     QTest::mouseClick(p.Label2, Qt::RightButton);
@@ -207,8 +206,8 @@ TEST(SaveSlot, AnAddressAPictureOrAnUnsafeNameSaveNothing) {
     QTemporaryDir media;
     const QString picture = media.filePath(QStringLiteral("p.bmp"));
     QImage(4, 4, QImage::Format_RGB32).save(picture, "BMP");
-    const QByteArray before = slotIni(1, QStringLiteral("keep.avi"), QStringLiteral("/k"),
-                                      QStringLiteral("9"));
+    const QByteArray before =
+        slotIni(1, QStringLiteral("keep.avi"), QStringLiteral("/k"), QStringLiteral("9"));
     TestApp::Options o;
     o.arguments = {picture};
     o.settingsIni = before;

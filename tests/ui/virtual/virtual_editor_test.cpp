@@ -1,9 +1,14 @@
 // The virtual folder editor: drops, the folder list's buttons, save and delete.
 #include "tests/ui/virtual/virtual_fixture.h"
 
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPushButton>
+#include <QUrl>
 
 using namespace quillon;
 using namespace quillon::test;
@@ -13,13 +18,12 @@ namespace {
 TEST(VirtualFolderFile, SaveWritesExactlyTheEditorsFolders) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("VirtualFolder.ini"));
-    ASSERT_TRUE(virtualfolders::writeGroup(path, 0, QStringLiteral("g"),
-                                           {QStringLiteral("/a"), QStringLiteral("/b"),
-                                            QStringLiteral("/c")}));
+    ASSERT_TRUE(virtualfolders::writeGroup(
+        path, 0, QStringLiteral("g"),
+        {QStringLiteral("/a"), QStringLiteral("/b"), QStringLiteral("/c")}));
     ASSERT_TRUE(virtualfolders::writeGroup(path, 1, QStringLiteral("h"), {QStringLiteral("/h")}));
-    ASSERT_TRUE(
-        virtualfolders::writeGroup(path, 0, QStringLiteral("g2"), {QStringLiteral("/c"),
-                                                                   QStringLiteral("/a")}));
+    ASSERT_TRUE(virtualfolders::writeGroup(path, 0, QStringLiteral("g2"),
+                                           {QStringLiteral("/c"), QStringLiteral("/a")}));
     const ini::Module file(path);
     EXPECT_EQ(virtualfolders::readGroupNames(file), (QStringList{"g2", "h"}));
     EXPECT_EQ(virtualfolders::readFolders(file, 0), (QStringList{"/c", "/a"}));
@@ -58,15 +62,11 @@ TEST(VirtualFolderEditorDrops, FilesAndDottedFoldersAreNotTaken) {
     const struct {
         const char* path;
         bool taken;
-    } cases[] = {{"/m/a.mp3", false},
-                 {"/music", true},
-                 {"/old.files", false},
-                 {"/home/u/.config", false},
-                 {"/a.b/c", false}, // a "/" followed later by a "."
+    } cases[] = {{"/m/a.mp3", false},        {"/music", true},  {"/old.files", false},
+                 {"/home/u/.config", false}, {"/a.b/c", false}, // a "/" followed later by a "."
                  {"/home/u/Music", true}};
     for (const auto& c : cases)
-        EXPECT_EQ(virtualfolders::acceptsDroppedPath(QString::fromUtf8(c.path)), c.taken)
-            << c.path;
+        EXPECT_EQ(virtualfolders::acceptsDroppedPath(QString::fromUtf8(c.path)), c.taken) << c.path;
     VirtualFolderEditor editor;
     editor.dropPaths({QStringLiteral("/m/a.mp3"), QStringLiteral("/music")});
     editor.dropPaths({QStringLiteral("/music"), QStringLiteral("/old.files")});
@@ -176,6 +176,62 @@ TEST_F(VirtualFixture, DeletingAGroupFromTheEditor) {
     ASSERT_EQ(tree()->topLevelItemCount(), 3);
     EXPECT_EQ(tree()->topLevelItem(1)->text(0), QStringLiteral("b"));
     EXPECT_EQ(w().List1->count(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A drop of local files and folders on the editor's folder list, as a file manager sends it.
+void drop(VirtualFolderEditor& editor, const QStringList& paths) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& p : paths)
+        urls << QUrl::fromLocalFile(p);
+    data.setUrls(urls);
+    QWidget* target = editor.List1->viewport();
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                          Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+    QDropEvent dropped(QPointF(5, 5), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                       Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &dropped);
+}
+
+TEST(VirtualFolderEditorDrops, DroppedFoldersJoinTheListOnce) {
+    QTemporaryDir dir;
+    touch(dir.filePath(QStringLiteral("music/a.mp3")));
+    QDir().mkpath(dir.filePath(QStringLiteral("old.files")));
+    VirtualFolderEditor editor;
+    drop(editor,
+         {dir.filePath(QStringLiteral("music/a.mp3")), dir.filePath(QStringLiteral("music"))});
+    drop(editor,
+         {dir.filePath(QStringLiteral("music")), dir.filePath(QStringLiteral("old.files"))});
+    EXPECT_EQ(editor.folders(), QStringList{dir.filePath(QStringLiteral("music"))});
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(VirtualFixture, AFiftySecondGroupIsRefusedWithAMessageAndKeptInTheEditor) {
+    QList<std::pair<QString, QStringList>> groups;
+    for (int j = 0; j < virtualfolders::kMaxGroups; ++j)
+        groups.append({QStringLiteral("g%1").arg(j), {m("A")}});
+    start(groupsIni(groups));
+    w().Command11->click();
+    VirtualFolderEditor* e = vf().editor();
+    e->Text1->setText(QStringLiteral("one more"));
+    e->setFolders({m("B")});
+    e->Command1->click();
+    EXPECT_EQ(app->fakes.dialogs.messageTexts(),
+              QStringList{QStringLiteral("仮想フォルダは51個までしか作成できません。")});
+    EXPECT_TRUE(e->isVisible());
+    EXPECT_EQ(e->Text1->text(), QStringLiteral("one more"));
+    EXPECT_EQ(read(QStringLiteral("51"), QStringLiteral("FOLDERNAME")), QString());
+    EXPECT_EQ(vf().groupNames().size(), virtualfolders::kMaxGroups);
 }
 
 } // namespace

@@ -22,11 +22,10 @@ TEST(VirtualFolderRules, NodeTextsAndNetworkFolders) {
     EXPECT_EQ(virtualfolders::folderNodeText(QStringLiteral("/home/u/music/"), drives),
               QStringLiteral("music"));
 
-    const QString mounts = QStringLiteral(
-        "/dev/sda1 / ext4 rw 0 0\n"
-        "srv:/export /mnt/nas nfs4 rw 0 0\n"
-        "//srv/share /mnt/my\\040share cifs rw 0 0\n"
-        "/dev/sdb1 /mnt/nas/local ext4 rw 0 0\n");
+    const QString mounts = QStringLiteral("/dev/sda1 / ext4 rw 0 0\n"
+                                          "srv:/export /mnt/nas nfs4 rw 0 0\n"
+                                          "//srv/share /mnt/my\\040share cifs rw 0 0\n"
+                                          "/dev/sdb1 /mnt/nas/local ext4 rw 0 0\n");
     const QString gvfs = QStringLiteral("/run/user/1000/gvfs");
     const struct {
         const char* folder;
@@ -34,9 +33,9 @@ TEST(VirtualFolderRules, NodeTextsAndNetworkFolders) {
     } cases[] = {
         {"/mnt/nas", true},
         {"/mnt/nas/films", true},
-        {"/mnt/nas2", false},           // only named alike
-        {"/mnt/nas/local/x", false},    // a local disk mounted inside it
-        {"/mnt/my share/music", true},  // escaped blank
+        {"/mnt/nas2", false},          // only named alike
+        {"/mnt/nas/local/x", false},   // a local disk mounted inside it
+        {"/mnt/my share/music", true}, // escaped blank
         {"/run/user/1000/gvfs/smb-share:server=s,share=m", true},
         {"/home/u", false},
     };
@@ -117,9 +116,7 @@ TEST_F(VirtualFixture, LaterFoldersAndSubfoldersStandAbove) {
     ASSERT_EQ(paths.size(), 5);
     ASSERT_EQ(w().List1->count(), 5);
     const auto blockOf = [this](const QString& path) {
-        return QFileInfo(path).path() == m("B")     ? 0
-               : QFileInfo(path).path() == m("A/x") ? 1
-                                                    : 2;
+        return QFileInfo(path).path() == m("B") ? 0 : QFileInfo(path).path() == m("A/x") ? 1 : 2;
     };
     for (int i = 0; i < paths.size(); ++i) {
         EXPECT_EQ(QFileInfo(paths[i]).fileName(), w().List1->item(i)->text());
@@ -213,6 +210,29 @@ TEST_F(VirtualFixture, ALargeGroupListsInFull) {
     ASSERT_EQ(w().List2->count(), 2000);
     for (int i = 0; i < 2000; i += 97)
         EXPECT_EQ(QFileInfo(w().List2->item(i)->text()).fileName(), w().List1->item(i)->text());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(VirtualFixture, FoldersOnANetworkMountGetTheNetworkIcon) {
+    start(groupsIni({{QStringLiteral("g"), {m("nas/films"), m("local")}}}));
+    const QString mounts =
+        QStringLiteral("/dev/sda1 / ext4 rw 0 0\nsrv:/export %1 nfs4 rw 0 0\n").arg(m("nas"));
+    vf().mountsText = [mounts] { return mounts; };
+    vf().buildTree();
+    QTreeWidgetItem* group = tree()->topLevelItem(1);
+    ASSERT_EQ(group->childCount(), 3);
+    EXPECT_EQ(group->child(1)->text(0), QStringLiteral("films"));
+    EXPECT_EQ(VirtualFolders::iconOf(group->child(1)), 2);
+    EXPECT_EQ(VirtualFolders::iconOf(group->child(2)), 1);
+    // A mount point of its own is a drive root: its whole path is its text.
+    vf().mountsText = [this] {
+        return QStringLiteral("/dev/sdb1 %1 ext4 rw 0 0\n").arg(m("local"));
+    };
+    vf().buildTree();
+    EXPECT_EQ(tree()->topLevelItem(1)->child(2)->text(0), m("local"));
 }
 
 } // namespace
