@@ -7,6 +7,8 @@
 #include "platform/priority.h"
 #include "platform/wave_out.h"
 
+#include <cstdio>
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -36,9 +38,17 @@ int main(int argc, char** argv) {
 
     // A running instance takes the argument and this start ends at once, without ever
     // opening a window.
-    if (handOffToRunningInstance(paths.mailboxPath(), startupArgument(args, launchDir), 500,
-                                 mailboxSocketPath(paths.appDir)) == HandOff::Delivered)
+    // Of two starts at the same moment exactly one runs: the one holding the instance lock,
+    // kept until this function returns.
+    InstanceClaim claim = claimInstance(paths.mailboxPath(), mailboxSocketPath(paths.appDir),
+                                        startupArgument(args, launchDir));
+    if (claim.role == StartRole::HandedOff)
         return 0;
+    if (claim.role == StartRole::Undecided) {
+        std::fprintf(stderr, "quillon: another start of this program holds the mailbox but "
+                             "does not answer; ending\n");
+        return 1;
+    }
 
     prepareBrowserEnvironment();
     QApplication qapp(argc, argv);
