@@ -1,4 +1,5 @@
 #include "main/app/app.h"
+#include "common/file_names.h"
 #include "main/core/app_paths.h"
 #include "main/core/single_instance.h"
 #include "main/core/startup.h"
@@ -34,7 +35,7 @@ int main(int argc, char** argv) {
     const AppPaths paths = AppPaths::forAppDir(programFolder(argv[0]));
     QStringList args;
     for (int i = 1; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
+        args << file_names::argumentText(QByteArray(argv[i])); // names that are not UTF-8 too
 
     // A running instance takes the argument and this start ends at once, without ever
     // opening a window.

@@ -1,5 +1,7 @@
 #include "main/mediainfo/media_info_reader.h"
 
+#include "common/file_names.h"
+
 #include "common/numbers.h"
 
 #include <QFile>
@@ -432,11 +434,10 @@ private:
 
 MediaInfo readMediaInfo(const QString& path) {
     // Only regular files: opening a named pipe would wait for a writer and freeze the caller.
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        return {};
-    QFile file(path);
+    // File names that are not UTF-8 are reached through their bytes.
+    QFile file;
     // Unbuffered: every read fetches just the bytes asked for.
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    if (!file_names::openForReading(file, path, QIODevice::ReadOnly | QIODevice::Unbuffered))
         return {};
     const QString key = path.right(4).toLower();
     MediaInfo info = Lookup(file, key).run();
