@@ -46,8 +46,9 @@ TEST(FileNames, BytesBecomeTextThatComesBackExactly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes.toHex().toStdString());
         EXPECT_EQ(file_names::fromBytes(c.bytes), c.text);
-        if (c.exact)
+        if (c.exact) {
             EXPECT_EQ(file_names::toBytes(c.text), c.bytes);
+        }
     }
     // A real name that holds an escape character is escaped itself, so no two names meet.
     const QByteArray tricky = escFF.toUtf8() + "1.txt";
