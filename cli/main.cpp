@@ -1,4 +1,5 @@
 #include "cli/verbs.h"
+#include "common/file_names.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -37,7 +38,10 @@ int main(int argc, char** argv) {
     out.setEncoding(QStringConverter::Utf8);
     err.setEncoding(QStringConverter::Utf8);
 
-    QStringList args = app.arguments().mid(1);
+    // Arguments keep the bytes of file names that are not UTF-8.
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << quillon::file_names::argumentText(QByteArray(argv[i]));
     if (args.isEmpty() || !verbs().contains(args.first())) {
         if (!args.isEmpty())
             err << "quillon-tool: unknown verb '" << args.first() << "'\n";

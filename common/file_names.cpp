@@ -3,6 +3,8 @@
 #include <QTextCodec>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <memory>
@@ -205,6 +207,31 @@ QByteArray resolve(const QString& path) {
         at = next + name;
     }
     return found ? at : direct;
+}
+
+bool isRegularFile(const QString& path) {
+    struct stat st {};
+    return !path.isEmpty() && ::stat(resolve(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool openForReading(QFile& file, const QString& path, QIODevice::OpenMode mode) {
+    if (path.isEmpty())
+        return false;
+    // Non-blocking open: a pipe under the name must not wait for a writer.
+    const int fd = ::open(resolve(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!file.open(fd, mode | QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
 }
 
 QString qtPath(const QString& path) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
 // File names are bytes on this platform; the program shows and compares them as text. This
@@ -33,5 +34,12 @@ QByteArray resolve(const QString& path);
 // resolve(path) made text again the way Qt's file classes understand it: the path itself
 // when its bytes are UTF-8, else empty (Qt cannot name such a file; use the bytes).
 QString qtPath(const QString& path);
+
+// Whether the path names a regular file (links followed), by its resolved bytes.
+bool isRegularFile(const QString& path);
+// Opens the file the path names for reading into file (which then owns the descriptor).
+// Only regular files are opened; false when it cannot be.
+bool openForReading(QFile& file, const QString& path,
+                    QIODevice::OpenMode mode = QIODevice::ReadOnly);
 
 } // namespace quillon::file_names

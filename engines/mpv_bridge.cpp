@@ -118,12 +118,16 @@ MpvBridge::~MpvBridge() {
 }
 
 void MpvBridge::command(const QStringList& args) {
-    if (!handle_)
-        return;
     std::vector<QByteArray> bytes;
     bytes.reserve(args.size());
     for (const QString& a : args)
         bytes.push_back(a.toUtf8());
+    commandBytes(bytes);
+}
+
+void MpvBridge::commandBytes(const std::vector<QByteArray>& bytes) {
+    if (!handle_)
+        return;
     std::vector<const char*> argv;
     for (const QByteArray& b : bytes)
         argv.push_back(b.constData());

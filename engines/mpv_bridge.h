@@ -9,10 +9,12 @@
 #include <QHash>
 #include <QImage>
 #include <QObject>
+
 #include <QStringList>
 #include <QVariant>
 
 #include <atomic>
+#include <vector>
 
 struct mpv_handle;
 
@@ -31,6 +33,8 @@ public:
     mpv_handle* handle() const { return handle_; }
 
     void command(const QStringList& args);
+    // The same with arguments given as bytes (a file name that is not UTF-8).
+    void commandBytes(const std::vector<QByteArray>& args);
     void setProperty(const char* name, const QVariant& value);
     // Reads properties without waiting: each arrives as propertyReply(tag, name, value) and
     // is cached (invalid value when mpv has none).

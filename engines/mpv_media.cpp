@@ -1,5 +1,7 @@
 #include "engines/mpv_media.h"
 
+#include "common/file_names.h"
+
 #include "engines/mpv_bridge.h"
 #include "engines/mpv_video_view.h"
 
@@ -113,7 +115,7 @@ void MpvMedia::load(const QString& source) {
         });
         return;
     }
-    if (!isUrl(source) && !QFileInfo(source).isFile()) {
+    if (!isUrl(source) && !file_names::isRegularFile(source)) {
         bridge_->command({QStringLiteral("stop")});
         view_->clearFrame();
         QTimer::singleShot(0, this, [this, source] {
@@ -133,7 +135,9 @@ void MpvMedia::load(const QString& source) {
 void MpvMedia::startLoad() {
     loadIssued_ = true;
     wantedEntry_ = nextEntry_++;
-    bridge_->command({QStringLiteral("loadfile"), source_, QStringLiteral("replace")});
+    // A local file goes by its bytes: its name need not be UTF-8.
+    bridge_->commandBytes({"loadfile", isUrl(source_) ? source_.toUtf8() : file_names::resolve(source_),
+                           "replace"});
 }
 
 void MpvMedia::unload() {

@@ -1,4 +1,5 @@
 #include "main/app/app.h"
+#include "common/file_names.h"
 #include "main/core/app_paths.h"
 #include "main/core/single_instance.h"
 #include "main/core/startup.h"
@@ -7,6 +8,8 @@
 #include "platform/priority.h"
 #include "platform/qt_translations.h"
 #include "platform/wave_out.h"
+
+#include <cstdio>
 
 #include <QApplication>
 #include <QDir>
@@ -33,13 +36,21 @@ int main(int argc, char** argv) {
     const AppPaths paths = AppPaths::forAppDir(programFolder(argv[0]));
     QStringList args;
     for (int i = 1; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
+        args << file_names::argumentText(QByteArray(argv[i])); // names that are not UTF-8 too
 
     // A running instance takes the argument and this start ends at once, without ever
     // opening a window.
-    if (handOffToRunningInstance(paths.mailboxPath(), startupArgument(args, launchDir), 500,
-                                 mailboxSocketPath(paths.appDir)) == HandOff::Delivered)
+    // Of two starts at the same moment exactly one runs: the one holding the instance lock,
+    // kept until this function returns.
+    InstanceClaim claim = claimInstance(paths.mailboxPath(), mailboxSocketPath(paths.appDir),
+                                        startupArgument(args, launchDir));
+    if (claim.role == StartRole::HandedOff)
         return 0;
+    if (claim.role == StartRole::Undecided) {
+        std::fprintf(stderr, "quillon: another start of this program holds the mailbox but "
+                             "does not answer; ending\n");
+        return 1;
+    }
 
     prepareBrowserEnvironment();
     QApplication qapp(argc, argv);

@@ -1,5 +1,7 @@
 #include "main/archive/archive_view.h"
 
+#include "main/archive/play_list_guard.h"
+
 #include "common/textfile.h"
 #include "main/browser/file_list_window.h"
 #include "main/core/app_paths.h"
@@ -169,6 +171,18 @@ void ArchiveView::chooseEntry() {
 void ArchiveView::handOver(const QString& file, const QString& entry) {
     if (!openItem)
         return;
+    // A list chosen from a list is played by the engine, which follows the lists inside it:
+    // one that leads back to a list already open would be followed without end.
+    if (m_kind == QLatin1String("m3u") && archive::isPlayListFile(file)) {
+        const archive::NestedListCheck check = archive::checkNestedPlayList(m_archivePath, file);
+        if (check != archive::NestedListCheck::Ok) {
+            if (m_services.dialogs)
+                m_services.dialogs->message(archive::nestedListMessage(check),
+                                            QStringLiteral("注意"), MsgButtons::Ok,
+                                            MsgIcon::Warning, &m_w);
+            return;
+        }
+    }
     openItem(file, entry, 1);
 }
 

@@ -1,5 +1,6 @@
 #include "main/browser/folder_listing.h"
 
+#include "common/file_names.h"
 #include "common/numbers.h"
 
 #include <QFile>
@@ -45,7 +46,7 @@ constexpr size_t kParallelFrom = 4096;
 
 std::vector<FileEntry> readFiles(const QString& folder, const std::function<void()>& everyThirty) {
     std::vector<FileEntry> files;
-    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    DIR* dir = ::opendir(file_names::resolve(folder).constData());
     if (!dir)
         return files;
     const int fd = ::dirfd(dir);
@@ -66,7 +67,7 @@ std::vector<FileEntry> readFiles(const QString& folder, const std::function<void
     if (raw.size() < kParallelFrom) {
         for (const RawEntry& r : raw)
             if (const std::optional<qint64> size = fileSize(fd, r.name.c_str()))
-                files.push_back({QFile::decodeName(r.name.c_str()), *size});
+                files.push_back({file_names::fromBytes(QByteArray(r.name.c_str())), *size});
         ::closedir(dir);
         return files;
     }
@@ -82,7 +83,7 @@ std::vector<FileEntry> readFiles(const QString& folder, const std::function<void
             parts[t].reserve(to > from ? to - from : 0);
             for (size_t i = from; i < to; ++i)
                 if (const std::optional<qint64> size = fileSize(fd, raw[i].name.c_str()))
-                    parts[t].push_back({QFile::decodeName(raw[i].name.c_str()), *size});
+                    parts[t].push_back({file_names::fromBytes(QByteArray(raw[i].name.c_str())), *size});
             finished.fetch_add(1);
         });
     }

@@ -10,6 +10,11 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 
+#include <QThread>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,7 +47,77 @@ QString mailboxSocketPath(const QString& appDir) {
         QCryptographicHash::hash(QDir::cleanPath(appDir).toUtf8(), QCryptographicHash::Sha1)
             .toHex()
             .left(16);
-    return paths::join(dir, QStringLiteral("quillon-%1.sock").arg(QString::fromLatin1(id)));
+    const QString name = dir == appDir ? QStringLiteral(".quillon-%1.sock")
+                                       : QStringLiteral("quillon-%1.sock");
+    return paths::join(dir, name.arg(QString::fromLatin1(id)));
+}
+
+QString instanceLockPath(const QString& socketPath) {
+    return socketPath + QStringLiteral(".lock");
+}
+
+InstanceLock& InstanceLock::operator=(InstanceLock&& o) noexcept {
+    if (this != &o) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = o.fd_;
+        o.fd_ = -1;
+    }
+    return *this;
+}
+
+InstanceLock::~InstanceLock() {
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+InstanceLock InstanceLock::tryAcquire(const QString& lockPath) {
+    InstanceLock lock;
+    // Close-on-exec: a program started from here must not keep the lock after we end.
+    const int fd = ::open(QFile::encodeName(lockPath).constData(),
+                          O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return lock;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
+        ::close(fd);
+        return lock;
+    }
+    int r;
+    do
+        r = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (r != 0 && errno == EINTR);
+    if (r != 0) {
+        ::close(fd);
+        return lock;
+    }
+    lock.fd_ = fd;
+    return lock;
+}
+
+InstanceClaim claimInstance(const QString& mailboxFile, const QString& socketPath,
+                            const QString& text, int waitMs) {
+    InstanceClaim claim;
+    if (handOffToRunningInstance(mailboxFile, text, 500, socketPath) == HandOff::Delivered) {
+        claim.role = StartRole::HandedOff;
+        return claim;
+    }
+    const QString lockPath = instanceLockPath(socketPath);
+    constexpr int kStepMs = 50;
+    for (int waited = 0; waited <= waitMs; waited += kStepMs) {
+        claim.lock = InstanceLock::tryAcquire(lockPath);
+        if (claim.lock.held()) {
+            claim.role = StartRole::Instance;
+            return claim;
+        }
+        // The holder is starting: its socket answers once its window is up.
+        if (handOffToRunningInstance(QString(), text, 200, socketPath) == HandOff::Delivered) {
+            claim.role = StartRole::HandedOff;
+            return claim;
+        }
+        QThread::msleep(kStepMs);
+    }
+    return claim;
 }
 
 long peerUserId(const QLocalSocket& socket) {
@@ -93,6 +168,16 @@ bool MailboxServer::listen(const QString& socketPath) {
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     connect(server_, &QLocalServer::newConnection, this, &MailboxServer::accept);
+    // A socket that answers belongs to a live instance and is never taken from it (Qt's
+    // listen would replace it: the socket is made elsewhere and renamed into place).
+    {
+        QLocalSocket probe;
+        probe.connectToServer(socketPath);
+        const bool live = probe.waitForConnected(200);
+        probe.abort();
+        if (live)
+            return false;
+    }
     bool ok = server_->listen(socketPath);
     if (!ok) {
         // A socket file left by an instance that crashed: nobody answers there.

@@ -17,9 +17,51 @@ QString readMailboxFile(const QString& mailboxFile);
 bool writeMailboxFile(const QString& mailboxFile, const QString& socketPath);
 
 // Where the instance of an application directory listens: in $XDG_RUNTIME_DIR when it is
-// set and exists, else in the application directory; the name is made from the directory,
-// so copies of the program in different folders are separate programs.
+// set and exists, else in the application directory as a hidden file (it must not show up in
+// the file list); the name is made from the directory, so copies of the program in different
+// folders are separate programs.
 QString mailboxSocketPath(const QString& appDir);
+
+// The lock file beside a mailbox socket. Whoever holds the lock (flock) owns the mailbox:
+// exactly one instance listens, and only the owner replaces or removes the socket.
+QString instanceLockPath(const QString& socketPath);
+
+// A held instance lock; released when the object goes (or the process ends, however).
+class InstanceLock {
+public:
+    InstanceLock() = default;
+    InstanceLock(InstanceLock&& o) noexcept : fd_(o.fd_) { o.fd_ = -1; }
+    InstanceLock& operator=(InstanceLock&& o) noexcept;
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
+    ~InstanceLock();
+
+    // Takes the lock without waiting; an object that holds nothing when another process has
+    // it or the file cannot be made (a link, another user's file).
+    static InstanceLock tryAcquire(const QString& lockPath);
+    bool held() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
+enum class StartRole {
+    Instance,  // this start holds the lock: it runs as the program
+    HandedOff, // a running instance took the text: this start ends
+    Undecided, // another start holds the lock but never answered in time
+};
+
+struct InstanceClaim {
+    StartRole role = StartRole::Undecided;
+    InstanceLock lock; // held when role is Instance; keep it for the life of the process
+};
+
+// Start-up's choice between handing over and running. Hands the text to a running instance
+// when one answers; otherwise takes the instance lock. When another start holds the lock but
+// does not answer yet (it is starting at the same moment), keeps trying both for up to
+// waitMs, so that of two starts at once exactly one runs.
+InstanceClaim claimInstance(const QString& mailboxFile, const QString& socketPath,
+                            const QString& text, int waitMs = 30000);
 
 enum class HandOff {
     Delivered,  // a running instance took the text
@@ -42,8 +84,9 @@ public:
     explicit MailboxServer(QObject* parent = nullptr);
     ~MailboxServer() override;
 
-    // Listens at socketPath, replacing a stale socket file left there. false when the socket
-    // cannot be made (the program then runs without a mailbox).
+    // Listens at socketPath, replacing a stale socket file left there (one that nobody
+    // answers at; the caller holds the instance lock). false when the socket cannot be made
+    // (the program then runs without a mailbox).
     bool listen(const QString& socketPath);
     QString socketPath() const;
     bool isListening() const;

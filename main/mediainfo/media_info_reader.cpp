@@ -1,5 +1,7 @@
 #include "main/mediainfo/media_info_reader.h"
 
+#include "common/file_names.h"
+
 #include "common/numbers.h"
 
 #include <QFile>
@@ -218,16 +220,23 @@ private:
         analyseSound(); // on whatever the last code left in the cells
     }
 
+    // How far the frame-header scan looks. A sound chunk's first frame header sits in its
+    // first bytes; without the bound a large file of filler (a sparse 32 GiB file) was read to
+    // its end, and the rename tools ask for many files.
+    static constexpr qint64 kScanLimit = 16 << 20;
+
     // Looks for the first hex digit "B" in the two-digit forms of the bytes from w on, in
     // windows of 100 bytes, and puts the three bytes from there into cells 2..4. False when
-    // the end of the file comes first.
+    // the end of the file, or kScanLimit bytes, come first.
     bool frameHeaderScan(qint64 w) {
         constexpr qint64 window = 100;
+        const qint64 end = std::min(r_.size(), w + kScanLimit);
         // Windows are fetched several at a time once the first ones had no "B", so that a
         // long run of filler costs few reads; the result is that of window-by-window.
         qint64 batch = 1;
         std::vector<quint8> bytes;
-        while (w < r_.size()) {
+        while (w < end) {
+            batch = std::max<qint64>(1, std::min(batch, (end - w + window - 1) / window));
             bytes.resize(static_cast<size_t>(window * batch));
             r_.readBytes(w, bytes.data(), window * batch);
             for (qint64 i = 0; i < window * batch; ++i) {
@@ -425,11 +434,10 @@ private:
 
 MediaInfo readMediaInfo(const QString& path) {
     // Only regular files: opening a named pipe would wait for a writer and freeze the caller.
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        return {};
-    QFile file(path);
+    // File names that are not UTF-8 are reached through their bytes.
+    QFile file;
     // Unbuffered: every read fetches just the bytes asked for.
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    if (!file_names::openForReading(file, path, QIODevice::ReadOnly | QIODevice::Unbuffered))
         return {};
     const QString key = path.right(4).toLower();
     MediaInfo info = Lookup(file, key).run();

@@ -1,5 +1,7 @@
 #include "main/pictures/picture_view.h"
 
+#include "common/file_names.h"
+
 #include "common/numbers.h"
 #include "main/core/item_state.h"
 #include "main/playback/engines.h"
@@ -9,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QFrame>
+#include <QFile>
 #include <QImageReader>
 #include <QLabel>
 #include <QPainter>
@@ -53,7 +56,10 @@ void PictureView::prepare(const QString& path) {
 void PictureView::showStandardPicture(const QString& path, QSize displayAreaTwips, int bmpResize) {
     prepare(path);
     state_.kind = ItemKind::Picture;
-    QImageReader reader(path);
+    // Through the file's bytes: a name that is not UTF-8 is not one Qt's reader can open.
+    QFile file;
+    file_names::openForReading(file, path);
+    QImageReader reader(&file);
     // By content, not by name: a ".dib" file is a whole bitmap file (Qt's "dib" format would
     // expect one without its file header), and a picture saved under the wrong name still
     // shows.

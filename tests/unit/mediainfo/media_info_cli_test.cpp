@@ -3,7 +3,15 @@
 
 #include "crafted_media.h"
 
+#include "common/file_names.h"
+#include "main/browser/folder_listing.h"
+#include "main/mediainfo/media_info_reader.h"
+
 #include <QProcess>
+#include <QTemporaryDir>
+#include <QTextCodec>
+
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -81,3 +89,66 @@ TEST_F(CliMediaInfo, NoFileIsAUsageError) {
 }
 
 } // namespace
+
+namespace {
+
+// Writes bytes to a file whose name is given as bytes (Qt cannot make names that are not
+// UTF-8).
+bool writeRaw(const QByteArray& path, const QByteArray& data) {
+    FILE* f = fopen(path.constData(), "wb");
+    if (!f)
+        return false;
+    const bool ok = fwrite(data.constData(), 1, size_t(data.size()), f) == size_t(data.size());
+    return fclose(f) == 0 && ok;
+}
+
+} // namespace
+
+// Names that are not UTF-8 (old Shift-JIS names, stray bytes) are listed as text that opens
+// the file again, and the tool reads them whether given as that text or as the raw bytes.
+TEST_F(CliMediaInfo, NamesThatAreNotUtf8AreListedAndOpened) {
+    QFile avi(aviPath);
+    ASSERT_TRUE(avi.open(QIODevice::ReadOnly));
+    const QByteArray data = avi.readAll();
+    const QTemporaryDir folder;
+    const QByteArray base = QFile::encodeName(folder.path()) + '/';
+    const QByteArray sjisName =
+        QTextCodec::codecForName("Windows-31J")->fromUnicode(QStringLiteral("動画.avi"));
+    const QByteArray strayName("clip\xFF.avi");
+    ASSERT_TRUE(writeRaw(base + sjisName, data));
+    ASSERT_TRUE(writeRaw(base + strayName, data));
+
+    QStringList names;
+    for (const quillon::listing::FileEntry& e : quillon::listing::readFiles(folder.path()))
+        names << e.name;
+    names.sort();
+    const QString stray = quillon::file_names::fromBytes(strayName);
+    EXPECT_EQ(names, (QStringList{stray, QStringLiteral("動画.avi")}));
+    EXPECT_FALSE(stray.contains(QChar(0xFFFD)));
+
+    const QString expected = QStringLiteral("DivX5 640x480 25fps 44.1kHz 128kbps");
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = folder.path() + u'/' + name;
+        EXPECT_EQ(quillon::readMediaInfo(path).text, expected);
+        const ToolRun r = tool({path});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_EQ(r.out, expected + u'\n');
+    }
+    // The raw bytes on the command line, as a shell passes them.
+    for (const QByteArray& name : {sjisName, strayName}) {
+        QProcess p;
+        p.start(QStringLiteral("python3"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("import subprocess,sys\n"
+                                "r = subprocess.run([sys.argv[1], 'mediainfo',\n"
+                                "                    bytes.fromhex(sys.argv[2])],\n"
+                                "                   capture_output=True)\n"
+                                "sys.stdout.buffer.write(r.stdout); sys.exit(r.returncode)\n"),
+                 builtAppDir() + QStringLiteral("quillon-tool"),
+                 QString::fromLatin1((base + name).toHex())});
+        ASSERT_TRUE(p.waitForFinished(20000));
+        EXPECT_EQ(p.exitCode(), 0);
+        EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()), expected + u'\n');
+    }
+}

@@ -273,6 +273,32 @@ TEST(MediaInfoAviSound, ScanFindsAFarHeaderAndEndsAtTheEndOfALargeFile) {
     EXPECT_EQ(readMediaInfo(path), shown("XviD 640x480 25fps"));
 }
 
+// Bytes this process has read so far (from /proc/self/io).
+qint64 bytesReadSoFar() {
+    QFile f(QStringLiteral("/proc/self/io"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("rchar: "))
+            return line.mid(7).toLongLong();
+    return -1;
+}
+
+// The scan looks at the first 16 MiB of the sound chunk, not at the whole of a huge file.
+TEST(MediaInfoAviSound, ScanOfAHugeSparseFileIsBounded) {
+    CraftedFiles files;
+    const QString path = files.write(QStringLiteral("huge.avi"), aviWithSound(QByteArray(4, 0)));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.resize(qint64(32) << 30)); // sparse: no disk space
+    }
+    const qint64 before = bytesReadSoFar();
+    ASSERT_GE(before, 0);
+    EXPECT_EQ(readMediaInfo(path), shown("XviD 640x480 25fps"));
+    EXPECT_LT(bytesReadSoFar() - before, qint64(64) << 20);
+}
+
 TEST(MediaInfoAviSound, After31CodesTheLastCodeReadIsTakenAsHeader) {
     // Codes are read at 212, 216, ...; the 31st at 332. Its bytes 2 and 3 become the second
     // and third header bytes, the fourth is still zero (mode "0").

@@ -1,0 +1,170 @@
+// The instance lock and the mailbox's owner rules: one holder at a time, a live socket is
+// never taken over, and a peer of another user is not heard.
+#include "main/core/single_instance.h"
+
+#include "tests/support/gtest_qt.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace quillon;
+
+namespace {
+
+void pump(QSignalSpy& spy, int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (spy.isEmpty() && t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+TEST(InstanceLock, OneHolderAtATimeAndFreeAgainWhenReleased) {
+    QTemporaryDir dir;
+    const QString lockPath = instanceLockPath(dir.filePath(QStringLiteral("q.sock")));
+    EXPECT_EQ(lockPath, dir.filePath(QStringLiteral("q.sock.lock")));
+    {
+        InstanceLock first = InstanceLock::tryAcquire(lockPath);
+        ASSERT_TRUE(first.held());
+        EXPECT_FALSE(InstanceLock::tryAcquire(lockPath).held());
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(lockPath).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+    }
+    EXPECT_TRUE(InstanceLock::tryAcquire(lockPath).held());
+    // A link in the lock file's place is not followed.
+    const QString linked = dir.filePath(QStringLiteral("l.sock.lock"));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("elsewhere")), linked));
+    EXPECT_FALSE(InstanceLock::tryAcquire(linked).held());
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("elsewhere"))));
+}
+
+// While another start holds the lock and its mailbox answers, the text goes there; with the
+// lock free, this start becomes the instance.
+TEST(InstanceLock, ClaimHandsOverToTheHolderOrTakesTheLock) {
+    QTemporaryDir dir;
+    const QString socket = dir.filePath(QStringLiteral("q.sock"));
+    const QString mailbox = dir.filePath(QStringLiteral("Mehwnd.tmp"));
+    {
+        InstanceClaim mine = claimInstance(mailbox, socket, QStringLiteral("x"), 0);
+        EXPECT_EQ(mine.role, StartRole::Instance);
+        ASSERT_TRUE(mine.lock.held());
+        // The holder is still starting (no socket yet): the next claim waits, then gives up.
+        InstanceClaim late = claimInstance(mailbox, socket, QStringLiteral("y"), 200);
+        EXPECT_EQ(late.role, StartRole::Undecided);
+        EXPECT_FALSE(late.lock.held());
+
+        MailboxServer server;
+        ASSERT_TRUE(server.listen(socket));
+        QSignalSpy spy(&server, &MailboxServer::received);
+        InstanceClaim second;
+        // The hand-off needs the server's event loop: claim from a second thread.
+        std::thread t([&] { second = claimInstance(mailbox, socket, QStringLiteral("z"), 5000); });
+        pump(spy, 10000);
+        t.join();
+        EXPECT_EQ(second.role, StartRole::HandedOff);
+        ASSERT_EQ(spy.count(), 1);
+        EXPECT_EQ(spy.at(0).at(0).toString(), QStringLiteral("z"));
+    }
+    EXPECT_EQ(claimInstance(mailbox, socket, QString(), 0).role, StartRole::Instance);
+}
+
+// A second server at the same path does not delete the live socket of the first.
+TEST(InstanceLock, LiveSocketIsNeverTakenOver) {
+    QTemporaryDir dir;
+    const QString socket = dir.filePath(QStringLiteral("q.sock"));
+    MailboxServer first;
+    ASSERT_TRUE(first.listen(socket));
+    MailboxServer second;
+    EXPECT_FALSE(second.listen(socket));
+    QSignalSpy spy(&first, &MailboxServer::received);
+    std::thread t([&] {
+        EXPECT_EQ(handOffToRunningInstance(QString(), QStringLiteral("still here"), 2000, socket),
+                  HandOff::Delivered);
+    });
+    pump(spy, 5000);
+    t.join();
+    ASSERT_EQ(spy.count(), 1);
+}
+
+TEST(InstanceLock, FallbackSocketInTheApplicationFolderIsHidden) {
+    QTemporaryDir app;
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    qunsetenv("XDG_RUNTIME_DIR");
+    const QString path = mailboxSocketPath(app.path() + u'/');
+    if (!runtime.isNull())
+        qputenv("XDG_RUNTIME_DIR", runtime);
+    EXPECT_TRUE(path.startsWith(app.path() + QStringLiteral("/.quillon-"))) << path.toStdString();
+}
+
+// The peer check: a process of another user that reaches the socket is not heard.
+TEST(InstanceLock, PeerOfAnotherUserIsRefused) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as a second user";
+    QTemporaryDir dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString socket = dir.filePath(QStringLiteral("q.sock"));
+    MailboxServer server;
+    ASSERT_TRUE(server.listen(socket));
+    // Let the other user past the file mode, so that only the peer check stands in the way.
+    ASSERT_EQ(::chmod(QFile::encodeName(socket).constData(), 0666), 0);
+    QSignalSpy spy(&server, &MailboxServer::received);
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(2);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        const QByteArray p = QFile::encodeName(socket);
+        memcpy(addr.sun_path, p.constData(), size_t(p.size()) + 1);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
+            _exit(3);
+        const char msg[] = "QUILLON-HANDOFF 1\n/tmp/from another user";
+        const ssize_t n = ::write(fd, msg, sizeof msg - 1);
+        ::close(fd);
+        _exit(n == ssize_t(sizeof msg - 1) ? 0 : 4);
+    }
+    int status = 0;
+    // Serve the connection while the child runs.
+    QElapsedTimer t;
+    t.start();
+    pid_t done = 0;
+    while ((done = waitpid(child, &status, WNOHANG)) == 0 && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (done == 0) {
+        ::kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "the other user could not reach the socket";
+    pump(spy, 1000);
+    EXPECT_TRUE(spy.isEmpty());
+
+    // The same message from this user is heard.
+    std::thread same([&] {
+        handOffToRunningInstance(QString(), QStringLiteral("/tmp/mine"), 2000, socket);
+    });
+    pump(spy, 5000);
+    same.join();
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.at(0).at(0).toString(), QStringLiteral("/tmp/mine"));
+}
+
+} // namespace
