@@ -94,14 +94,10 @@ int g_argc = 0;
 char** g_argv = nullptr;
 
 void showMessage(const QString& text, const QString& title, MsgIcon icon) {
-    // The desktop boxes need a GUI application; the logging boxes of tests do not, and a
-    // listing run never shows anything, so it never pays for one.
-    std::unique_ptr<QApplication> app;
-    if (qEnvironmentVariableIsEmpty("QUILLON_DIALOG_LOG") && !QCoreApplication::instance()) {
-        app = std::make_unique<QApplication>(g_argc, g_argv);
-        QCoreApplication::setApplicationName(QString::fromUtf8(thisFormat().caption));
-    }
-    makeDialogsFromEnvironment()->message(text, title, MsgButtons::Ok, icon);
+    // A GUI application only when a box is shown (a listing run never pays for one); without
+    // a display the message goes to stderr.
+    QCoreApplication::setApplicationName(QString::fromUtf8(thisFormat().caption));
+    showCompanionMessage(g_argc, g_argv, text, title, icon);
 }
 
 void reportBadArchive(const QString& archivePath) {

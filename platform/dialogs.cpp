@@ -1,14 +1,19 @@
 #include "platform/dialogs.h"
 
 #include "common/textfile.h"
+#include "platform/qt_translations.h"
+#include "platform/x11_display.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
+
+#include <cstdio>
 
 namespace quillon {
 namespace {
@@ -298,6 +303,77 @@ std::unique_ptr<Dialogs> makeDesktopDialogs() {
 
 std::unique_ptr<Dialogs> makeLoggingDialogs(const QString& logPath) {
     return std::make_unique<LoggingDialogs>(logPath);
+}
+
+namespace {
+
+class StderrDialogs final : public Dialogs {
+public:
+    MsgAnswer message(const QString& text, const QString& title, MsgButtons buttons, MsgIcon,
+                      QWidget*) override {
+        write(title, text);
+        return firstButton(buttons);
+    }
+    QString input(const QString& prompt, const QString& title, const QString&, QWidget*) override {
+        write(title, prompt);
+        return {};
+    }
+    QString openFile(const FileDialogRequest&) override { return {}; }
+    QString saveFile(const FileDialogRequest&) override { return {}; }
+    QString pickFolder(const QString&, QWidget*, const QString&) override { return {}; }
+
+private:
+    static void write(const QString& title, QString text) {
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        const QByteArray line = (title + QStringLiteral(": ") + text + u'\n').toLocal8Bit();
+        std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+        std::fflush(stderr);
+    }
+};
+
+} // namespace
+
+bool graphicalSessionAvailable() {
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    for (const char* headless : {"offscreen", "minimal", "vnc", "linuxfb", "eglfs"})
+        if (platform.startsWith(headless))
+            return true;
+    const QString wayland = qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (!wayland.isEmpty()) {
+        const QString socket = wayland.startsWith(u'/')
+                                   ? wayland
+                                   : qEnvironmentVariable("XDG_RUNTIME_DIR") + u'/' + wayland;
+        if (QFileInfo::exists(socket) && !platform.startsWith("xcb"))
+            return true;
+    }
+    const QByteArray display = qgetenv("DISPLAY");
+    if (display.isEmpty())
+        return false;
+    return x11ServerAnswers(display);
+}
+
+std::unique_ptr<Dialogs> makeStderrDialogs() {
+    return std::make_unique<StderrDialogs>();
+}
+
+void showCompanionMessage(int& argc, char** argv, const QString& text, const QString& title,
+                          MsgIcon icon) {
+    if (!qEnvironmentVariableIsEmpty("QUILLON_DIALOG_LOG")) {
+        makeLoggingDialogs(qEnvironmentVariable("QUILLON_DIALOG_LOG"))
+            ->message(text, title, MsgButtons::Ok, icon);
+        return;
+    }
+    if (QCoreApplication::instance() && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        makeDesktopDialogs()->message(text, title, MsgButtons::Ok, icon);
+        return;
+    }
+    if (QCoreApplication::instance() || !graphicalSessionAvailable()) {
+        makeStderrDialogs()->message(text, title, MsgButtons::Ok, icon);
+        return;
+    }
+    QApplication app(argc, argv);
+    installQtTranslations(app);
+    makeDesktopDialogs()->message(text, title, MsgButtons::Ok, icon);
 }
 
 std::unique_ptr<Dialogs> makeDialogsFromEnvironment() {

@@ -62,6 +62,22 @@ QPoint centredDialogPosition(const QRect& dialogFrame, const QRect& ownerFrame,
 // Moves a dialog (sized to its contents first) to that place for its owner (may be null).
 void centreDialog(QWidget* dialog, QWidget* owner);
 
+// Whether a graphical session can be reached at all: a platform that needs no display
+// (offscreen), a Wayland socket, or an X server that answers. Without one, Qt's GUI
+// application would abort the process.
+bool graphicalSessionAvailable();
+
+// Dialogs for a process without any display: each box is written to stderr ("title: text")
+// and answered with its first button.
+std::unique_ptr<Dialogs> makeStderrDialogs();
+
+// One message of a companion program (which has no Qt application of its own unless it shows
+// something): logged when QUILLON_DIALOG_LOG is set, shown in a desktop box when there is a
+// display (a GUI application is made for it when none exists), written to stderr otherwise.
+// The caller then ends with its failure code as usual.
+void showCompanionMessage(int& argc, char** argv, const QString& text, const QString& title,
+                          MsgIcon icon);
+
 // The logging dialogs when QUILLON_DIALOG_LOG is set, else the desktop dialogs.
 std::unique_ptr<Dialogs> makeDialogsFromEnvironment();
 

@@ -136,6 +136,10 @@ bool App::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == player_.get() && event->type() == QEvent::Close && !exiting_) {
         exiting_ = true;
+        // From now on a second start runs a program of its own: handed to this instance, which
+        // is going away, its argument would be lost and nothing would show.
+        mailbox_.reset();
+        log(QStringLiteral("exiting"));
         if (onExitSequence)
             onExitSequence();
         log(QStringLiteral("exit"));

@@ -148,6 +148,50 @@ TEST(SingleInstanceE2E, SecondStartHandsItsArgumentOverAndEnds) {
     EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("Mehwnd.tmp"))));
 }
 
+// A start while the running instance is going away (it was told to end a moment before): the
+// argument must not be handed to the instance that is ending, or nothing shows at all. The
+// ending instance is held where its exit has begun, so the moment cannot slip by.
+TEST(SingleInstanceE2E, AStartWhileTheInstanceEndsRunsOnItsOwn) {
+    TempAppDir dir;
+    Instance first(dir);
+    first.start();
+    ASSERT_TRUE(first.waitForLine(QStringLiteral("ready"), kStartupMs));
+    first.process().terminate();
+    const bool exiting = first.waitForLine(QStringLiteral("exiting"), 10000);
+    const pid_t firstPid = pid_t(first.process().processId());
+    if (firstPid > 0)
+        ::kill(firstPid, SIGSTOP);
+    ASSERT_TRUE(exiting);
+
+    const QString media = dir.file(QStringLiteral("media"));
+    ASSERT_TRUE(dir.writeFile(QStringLiteral("media/clip.avi"), "not really a clip"));
+    ChildProcess second;
+    QProcessEnvironment env = first.env();
+    const QString secondLog = dir.file(QStringLiteral("second.log"));
+    env.insert(QStringLiteral("QUILLON_TEST_LOG"), secondLog);
+    second->setProcessEnvironment(env);
+    second->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    second.start(dir.file(QStringLiteral("quillon")), {media + QStringLiteral("/clip.avi")});
+    const auto secondLines = [&] {
+        QFile f(secondLog);
+        return f.open(QIODevice::ReadOnly)
+                   ? QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts)
+                   : QStringList();
+    };
+    QElapsedTimer t;
+    t.start();
+    while (!secondLines().contains(QStringLiteral("ready")) && second.running() &&
+           t.elapsed() < kStartupMs)
+        second->waitForFinished(50);
+    if (firstPid > 0)
+        ::kill(firstPid, SIGCONT);
+    EXPECT_TRUE(secondLines().contains(QStringLiteral("ready")))
+        << "the second start ended without a window (exit code " << second->exitCode() << ")";
+    EXPECT_TRUE(secondLines().contains(
+        QStringLiteral("open\tlocal\t%1/clip.avi\t%1").arg(media)));
+    EXPECT_TRUE(first.process().waitForFinished(15000));
+}
+
 TEST(SingleInstanceE2E, StaleMailboxDoesNotStopANewStart) {
     TempAppDir dir;
     // The mailbox names the socket a crashed instance left behind.
