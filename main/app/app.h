@@ -38,6 +38,8 @@ class TerminationSignals;
 class WindowBehaviour;
 class PageFetcher;
 class LinkHarvester;
+class WebList;
+class WebPictures;
 
 // How App is built. The real program passes its directory and arguments and lets App make
 // the real services; tests pass doubles.
@@ -199,11 +201,15 @@ private:
 public:
     PageFetcher* pageFetcher() { return fetcher_; }
     LinkHarvester* linkHarvester() { return harvester_; }
+    WebList* webList() { return webList_; }
+    WebPictures* webPictures() { return webPictures_; }
 
 private:
     void buildWeb();
     PageFetcher* fetcher_ = nullptr;     // child of this
     LinkHarvester* harvester_ = nullptr; // child of this
+    WebList* webList_ = nullptr;         // child of this
+    WebPictures* webPictures_ = nullptr; // child of this
 };
 
 } // namespace quillon

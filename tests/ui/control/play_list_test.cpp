@@ -304,7 +304,7 @@ TEST_F(PlayListFixture, AddToListNeedsHttpAndKeepsBothListsPaired) {
     files->List1->setCurrentRow(1);
     opened.clear();
 
-    for (const char* bad : {"www.example.com/", "c/", "https://c/", ""}) {
+    for (const char* bad : {"www.example.com/", "c/", "ftp://c/", ""}) {
         window->Text1->setText(QString::fromLatin1(bad));
         window->Command11->click();
     }
@@ -321,6 +321,11 @@ TEST_F(PlayListFixture, AddToListNeedsHttpAndKeepsBothListsPaired) {
     EXPECT_EQ(files->List2->texts(), rows);
     EXPECT_EQ(files->List1->currentItem()->text(), QStringLiteral("http://d/"));
     EXPECT_TRUE(opened.isEmpty()) << opened.join(u',').toStdString();
+    EXPECT_EQ(fakes.dialogs.shown.size(), 4u);
+    // A secure address is an address too.
+    window->Text1->setText(QStringLiteral("https://e/"));
+    window->Command11->click();
+    EXPECT_EQ(files->List1->texts().value(3), QStringLiteral("https://e/"));
     EXPECT_EQ(fakes.dialogs.shown.size(), 4u);
 }
 
