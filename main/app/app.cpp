@@ -26,6 +26,8 @@
 #include "platform/dialogs.h"
 #include "main/web/link_harvester.h"
 #include "main/web/page_fetch.h"
+#include "main/web/pre_reading.h"
+#include "main/web/web_list.h"
 #include "platform/priority.h"
 #include "platform/real_services.h"
 #include "platform/termination_signals.h"
@@ -132,6 +134,10 @@ App::~App() {
     behaviour_ = nullptr;
     delete rename_;
     rename_ = nullptr;
+    delete webPictures_;
+    webPictures_ = nullptr;
+    delete webList_;
+    webList_ = nullptr;
     delete harvester_;
     harvester_ = nullptr;
     delete fetcher_;

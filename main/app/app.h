@@ -48,6 +48,8 @@ class FrameController;
 class VirtualFolders;
 class FormMenu;
 class ItemContextMenu;
+class WebList;
+class WebPictures;
 
 // How App is built. The real program passes its directory and arguments and lets App make
 // the real services; tests pass doubles.
@@ -234,6 +236,8 @@ private:
 public:
     PageFetcher* pageFetcher() { return fetcher_; }
     LinkHarvester* linkHarvester() { return harvester_; }
+    WebList* webList() { return webList_; }
+    WebPictures* webPictures() { return webPictures_; }
 
 private:
     void buildWeb();
@@ -258,6 +262,8 @@ public:
 private:
     void buildContextMenu();
     ItemContextMenu* contextMenu_ = nullptr; // child of this
+    WebList* webList_ = nullptr;         // child of this
+    WebPictures* webPictures_ = nullptr; // child of this
 };
 
 } // namespace quillon

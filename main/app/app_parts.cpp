@@ -14,6 +14,8 @@
 #include "main/playback/player_control.h"
 #include "main/playback/player_window.h"
 #include "main/playback/web_address_bar.h"
+#include "main/web/link_harvester.h"
+#include "main/web/web_list.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -98,8 +100,6 @@ void App::buildParts() {
     h.archiveLibraryPresent = [this](const QString& kind) {
         return archive_->libraryPresentFor(kind);
     };
-    // Left for later parts: the downloader (closeDownloader, fetchHead, downloadToFile) and the
-    // plug-in pictures fill the opener's other hooks.
 }
 
 } // namespace quillon
@@ -111,7 +111,8 @@ void App::runExitSequence() {
     const EngineSet e = engines_;
     ExitInputs in;
     in.releaseStatusDisplay = [this] { control_->releaseStatusDisplay(); };
-    // Filled by the web list and the link harvester: saveWebList, linkViewFlag.
+    in.saveWebList = [this] { webList_->save(); };
+    in.linkViewFlag = [this] { return harvester_->linkViewFlag; };
     in.searchEntries = [w] {
         QStringList out;
         for (int i = 0; i < w->Combo1->count(); ++i)

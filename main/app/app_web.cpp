@@ -7,6 +7,11 @@
 #include "main/playback/item_opener.h"
 #include "main/web/link_harvester.h"
 #include "main/web/page_fetch.h"
+#include "main/web/pre_reading.h"
+#include "main/web/web_list.h"
+#include "main/browser/folder_browser.h"
+
+#include <QAction>
 
 #include <QTimer>
 
@@ -16,6 +21,51 @@ void App::buildWeb() {
     FileListWindow* w = fileList_.get();
     fetcher_ = new PageFetcher(*w, paths_, settings_, services_, this);
     harvester_ = new LinkHarvester(*w, settings_, paths_, services_, *fetcher_, this);
+    webList_ = new WebList(*w, settings_, paths_, services_, *fetcher_, *harvester_, this);
+    webPictures_ =
+        new WebPictures(*w, settings_, paths_, services_, config_.engineFactory, this);
+
+    LinkViewHooks& lv = harvester_->hooks;
+    lv.saveWebList = [this] { webList_->save(); };
+    lv.loadWebList = [this] { webList_->load(); };
+    lv.writeCachePages = [this] {
+        webPictures_->writePages(PicturePageMode::Cache, settings_.WebCashOnce);
+    };
+    lv.closePreReading = [this] { webPictures_->closePreReading(); };
+    lv.setHarvestMenuVisible = [this](bool visible) {
+        webList_->WebListMake->setVisible(visible);
+        webList_->websen5->setVisible(visible);
+    };
+    webList_->openInBrowser = [this](const QString& address) {
+        item_.browserOpen = true;
+        opener_->openItem(address, address, 0);
+        item_.browserOpen = false;
+    };
+    webList_->showThumbnailPages = [this] {
+        webPictures_->writePages(PicturePageMode::Thumbnail, settings_.WebThumbnailsOnce);
+    };
+
+    // The mode buttons: entering web mode shows the web list; leaving it saves the list when
+    // it was showing; every switch closes the pre-reading and the downloader.
+    FolderBrowser* fb = folderBrowser_;
+    fb->onEnterWebMode = [this] {
+        webList_->load();
+        harvester_->linkViewFlag = false;
+    };
+    fb->onLeavingWebMode = [this](bool inWebList) {
+        if (inWebList)
+            webList_->save();
+        harvester_->linkViewFlag = false;
+    };
+    fb->onCloseWebPageWindow = [this] { webPictures_->closePreReading(); };
+    fb->onModeSwitchEnd = [this, before = fb->onModeSwitchEnd] {
+        if (before)
+            before();
+        fetcher_->closeDownloader();
+    };
+    // The file list's right click in web mode (the choice by list mode is made in
+    // buildContextMenu).
+    webModeFileListMenu = [this](int row, const QPoint& pos) { webList_->rightClick(row, pos); };
 
     ItemOpenerHooks& h = opener_->hooks;
     h.closeDownloader = [this] { fetcher_->closeDownloader(); };

@@ -72,9 +72,8 @@ void App::wireOpenTargets() {
         writingMailbox_ = false;
     };
     t.measurePlayListExtent = [w] { FileListWindow::setHorizontalExtent(w->List1); };
-    // Left for later parts: closeDownloader (the downloader), clearLinkViewFlag, openLinkView
-    // and harvestLinks (the link harvester), returnToPlainWebMode and expandRange (the web
-    // list).
+    // The web steps (closeDownloader, clearLinkViewFlag, openLinkView, harvestLinks,
+    // returnToPlainWebMode, expandRange) are filled in app_web.cpp.
 }
 
 void App::openFromOutside(const QString& text) {

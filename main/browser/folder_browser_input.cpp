@@ -159,8 +159,9 @@ bool FolderBrowser::eventFilter(QObject* watched, QEvent* event) {
         auto* ce = static_cast<QContextMenuEvent*>(event);
         if (watched == listViewport) {
             QListWidgetItem* item = m_w.List1->itemAt(ce->pos());
-            if (item && onFileListContextMenu)
-                onFileListContextMenu(m_w.List1->row(item), ce->globalPos());
+            // In web mode a click below the last row acts on the last row (row -1).
+            if ((item || m_w.listMode == 1) && onFileListContextMenu)
+                onFileListContextMenu(item ? m_w.List1->row(item) : -1, ce->globalPos());
             return true;
         }
         if (watched == treeViewport) {

@@ -37,6 +37,7 @@ const std::array kKeys = {
     Q_KEY("CONTROL", FrashR),           Q_KEY("CONTROL", FrashG),
     Q_KEY("CONTROL", FrashB),
     Q_KEY("CONTROL", LinkRedirectHost1), Q_KEY("CONTROL", LinkRedirectHost2),
+    Q_KEY("CONTROL", WebImageHost),
     Q_KEY("JOYSTICK", LISTUP),
     Q_KEY("JOYSTICK", LISTDOWN),        Q_KEY("JOYSTICK", BACK1),
     Q_KEY("JOYSTICK", GO1),             Q_KEY("JOYSTICK", PLAYSELLECT),

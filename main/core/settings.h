@@ -72,6 +72,9 @@ struct Settings {
     // (empty: that rule is off).
     QString LinkRedirectHost1;
     QString LinkRedirectHost2;
+    // Web: an image host whose pictures the thumbnail pages leave without a source (empty:
+    // none).
+    QString WebImageHost;
 
     // [JOYSTICK]: key and joystick assignments, in write order.
     QString LISTUP, LISTDOWN, BACK1, GO1, PLAYSELLECT, BACK2, GO2, STOP, VOLUP, VOLDOWN,

@@ -151,13 +151,19 @@ void LinkHarvester::harvestPage(const CategoryPatterns& patterns, const QString&
         setHarvestControlsEnabled(true);
     };
 
+    bool failed = false;
     if (isLocalPath(address)) {
-        QFile::remove(page);
-        QFile::copy(address, page);
-    } else if (fetcher_.pageFetch(address, page) && services_.dialogs) {
+        // The page file itself needs no copy (and removing it first would lose it).
+        if (QFileInfo(address).canonicalFilePath() != QFileInfo(page).canonicalFilePath()) {
+            QFile::remove(page);
+            failed = !QFile::copy(address, page);
+        }
+    } else {
+        failed = fetcher_.pageFetch(address, page);
+    }
+    if (failed && services_.dialogs)
         services_.dialogs->message(QStringLiteral("ファイルを読み込めませんでした。"),
                                    QStringLiteral("Quillon"), MsgButtons::Ok, MsgIcon::None, &w_);
-    }
     fetcher_.setPhase(PageFetcher::LinkHarvest);
     fetcher_.startProgress();
     // A page that never arrived (or a file that could not be copied) lists nothing.

@@ -322,6 +322,11 @@ TEST_F(PlayListFixture, AddToListNeedsHttpAndKeepsBothListsPaired) {
     EXPECT_EQ(files->List1->currentItem()->text(), QStringLiteral("http://d/"));
     EXPECT_TRUE(opened.isEmpty()) << opened.join(u',').toStdString();
     EXPECT_EQ(fakes.dialogs.shown.size(), 4u);
+    // A secure address is an address too.
+    window->Text1->setText(QStringLiteral("https://e/"));
+    window->Command11->click();
+    EXPECT_EQ(files->List1->texts().value(3), QStringLiteral("https://e/"));
+    EXPECT_EQ(fakes.dialogs.shown.size(), 4u);
 }
 
 TEST_F(PlayListFixture, WebBarFollowsTheBrowserAndTheListMode) {

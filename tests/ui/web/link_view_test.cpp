@@ -127,6 +127,14 @@ TEST_F(LinkView, PageFromDiskAsksForItsAddress) {
     EXPECT_EQ(fakes.dialogs.messageTexts(),
               QStringList{QStringLiteral("ハードディスク上のファイルは指定出来ません｡ ") + example});
     EXPECT_EQ(window.List1->count(), 0);
+
+    // A file that is not there cannot be read; nothing is asked.
+    fakes.dialogs.shown.clear();
+    harvester->harvestPage({QStringLiteral("*")}, dir.path() + QStringLiteral("gone.htm"));
+    EXPECT_EQ(fakes.dialogs.messageTexts(),
+              QStringList{QStringLiteral("ファイルを読み込めませんでした。")});
+    EXPECT_EQ(fakes.dialogs.shown.size(), 1u);
+    EXPECT_TRUE(window.Combo4->isEnabled());
 }
 
 TEST(LinkViewApp, AllLinksOfAPageFromOutside) {
