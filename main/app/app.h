@@ -32,6 +32,7 @@ class ItemOpener;
 class PictureView;
 class PictureMenu;
 class PictureEffects;
+class CaptureAndThumbnails;
 class PluginControl;
 class MailboxServer;
 class PlayerWindow;
@@ -148,6 +149,9 @@ public:
     PluginControl* pluginControl() { return pluginControl_.get(); }
     PictureMenu* pictureMenu() { return pictureMenu_; }
     PictureEffects* pictureEffects() { return pictureEffects_; }
+    // Frame capture and thumbnails: captureFrame(), showForPlayingItem(), showForFolder(path),
+    // showForMovie(path), for the form menu and the item context menu.
+    CaptureAndThumbnails* captureAndThumbnails() { return capture_; }
     QStringList pluginListLines();
 
 private:
@@ -207,6 +211,7 @@ private:
     std::unique_ptr<PluginControl> pluginControl_;
     PictureMenu* pictureMenu_ = nullptr; // child of this
     PictureEffects* pictureEffects_ = nullptr; // child of this
+    CaptureAndThumbnails* capture_ = nullptr;  // child of this
 };
 
 } // namespace quillon
