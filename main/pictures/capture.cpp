@@ -136,10 +136,6 @@ void ThumbnailWindow::closeEvent(QCloseEvent* e) {
     QWidget::closeEvent(e);
 }
 
-void ThumbnailWindow::resizeEvent(QResizeEvent* e) {
-    QWidget::resizeEvent(e);
-}
-
 CaptureAndThumbnails::CaptureAndThumbnails(PlayerWindow& player, const Settings& settings,
                                            QObject* parent)
     : QObject(parent), player_(player), settings_(settings) {}

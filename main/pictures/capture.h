@@ -62,7 +62,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
 };
 
 // What capture and thumbnails reach outside themselves; App fills it.
