@@ -230,6 +230,9 @@ QString CaptureAndThumbnails::captureFrame() {
                 QStringLiteral("/Movie.bmp");
     const QString name =
         thumbs::nextCaptureFileName(templ, [](const QString& p) { return QFileInfo::exists(p); });
+    // A desktop folder that was never made would lose every capture.
+    if (!name.isEmpty())
+        QDir().mkpath(QFileInfo(name).absolutePath());
     if (name.isEmpty() || !frame.convertToFormat(QImage::Format_RGB888).save(name, "BMP"))
         return {};
     return name;

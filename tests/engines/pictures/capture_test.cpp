@@ -183,4 +183,7 @@ TEST_F(Capture, CaptureSavesTheNextNumberedBitmap) {
     EXPECT_EQ(saved, tmp.filePath(QStringLiteral("Movie003.bmp")));
     const QImage img(saved);
     EXPECT_EQ(img.size(), QSize(320, 240));
+    // Into a folder that is not there yet.
+    settings.CapSaveFileName = tmp.filePath(QStringLiteral("new/Shot.bmp"));
+    EXPECT_EQ(runs->captureFrame(), tmp.filePath(QStringLiteral("new/Shot001.bmp")));
 }
