@@ -11,6 +11,7 @@
 #include "main/core/startup.h"
 #include "main/core/startup_files.h"
 #include "main/mediainfo/rename_tools.h"
+#include "main/pictures/capture.h"
 #include "main/pictures/picture_effects.h"
 #include "main/pictures/picture_menu.h"
 #include "main/pictures/picture_view.h"
@@ -155,6 +156,8 @@ App::~App() {
     delete opener_;
     opener_ = nullptr;
     history_.reset();
+    delete capture_; // its windows hold engines of the factory
+    capture_ = nullptr;
     delete pictureEffects_;
     pictureEffects_ = nullptr;
     delete pictureMenu_; // it watches the picture box of the player window

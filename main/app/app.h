@@ -34,6 +34,7 @@ class ItemOpener;
 class PictureView;
 class PictureMenu;
 class PictureEffects;
+class CaptureAndThumbnails;
 class PluginControl;
 class MailboxServer;
 class PlayerWindow;
@@ -164,6 +165,9 @@ public:
     PluginControl* pluginControl() { return pluginControl_.get(); }
     PictureMenu* pictureMenu() { return pictureMenu_; }
     PictureEffects* pictureEffects() { return pictureEffects_; }
+    // Frame capture and thumbnails: captureFrame(), showForPlayingItem(), showForFolder(path),
+    // showForMovie(path), for the form menu and the item context menu.
+    CaptureAndThumbnails* captureAndThumbnails() { return capture_; }
     QStringList pluginListLines();
 
     // System tools: the form menu with the display modes, memory release and tool launchers.
@@ -264,6 +268,7 @@ private:
     ItemContextMenu* contextMenu_ = nullptr; // child of this
     WebList* webList_ = nullptr;         // child of this
     WebPictures* webPictures_ = nullptr; // child of this
+    CaptureAndThumbnails* capture_ = nullptr;  // child of this
 };
 
 } // namespace quillon

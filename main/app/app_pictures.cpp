@@ -2,6 +2,8 @@
 // the picture menu on a shown picture and what the picture view reaches outside itself.
 #include "main/app/app.h"
 
+#include "main/browser/file_list_window.h"
+#include "main/pictures/capture.h"
 #include "main/pictures/picture_effects.h"
 #include "main/pictures/picture_menu.h"
 #include "main/pictures/picture_view.h"
@@ -38,6 +40,20 @@ void App::buildPictures() {
     pictures_->hooks.dialogs = services_.dialogs;
     pictures_->hooks.appDir = paths_.appDir;
     pictures_->hooks.showProperties = showFileProperties;
+
+    capture_ = new CaptureAndThumbnails(*player_, settings_, this);
+    CaptureHooks& c = capture_->hooks;
+    c.engines = config_.engineFactory;
+    c.clock = services_.clock;
+    c.dialogs = services_.dialogs;
+    c.appDir = paths_.appDir;
+    c.workAreaPixels = QSize(screen_.toPixelsX(screen_.workArea.right),
+                             screen_.toPixelsY(screen_.workArea.bottom));
+    c.enableWindows = [this](bool on) {
+        player_->setEnabled(on);
+        fileList_->setEnabled(on);
+    };
+    c.openPath = [this](const QString& path) { openFromOutside(path); };
 
     const QString pluginFolder = paths_.appDir + QStringLiteral("Plug-in");
     ItemOpenerHooks& h = opener_->hooks;

@@ -59,12 +59,9 @@ TEST_F(PictureDisplay, ZoomStepsStopAtTheCapAndAtOnePercent) {
     EXPECT_FLOAT_EQ(pictures->zoomOffset(), -98.0f);
 }
 
-TEST_F(PictureDisplay, FitToWindowAndToWidthOfAWidePicture) {
+// Fit to window of the same picture is covered with the standard picture view's sizing.
+TEST_F(PictureDisplay, FitToWidthOfAWidePicture) {
     show(4000, 1000, {2000, 2000});
-    pictures->fitToWindow();
-    EXPECT_FLOAT_EQ(pictures->zoomOffset(), -50.0f);
-    EXPECT_EQ(window->Image3->size(), QSize(2000, 500));
-    pictures->ownSize();
     pictures->fitToWidth();
     EXPECT_FLOAT_EQ(pictures->zoomOffset(), -50.0f);
     EXPECT_EQ(window->Image3->size(), QSize(2000, 500));

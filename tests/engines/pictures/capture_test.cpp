@@ -1,0 +1,189 @@
+// Frame capture and thumbnails with real clips.
+#include "main/core/settings.h"
+#include "main/pictures/capture.h"
+#include "main/playback/engines.h"
+#include "main/playback/player_window.h"
+#include "platform/qt_clock.h"
+#include "tests/engines/engines/media_clips.h"
+#include "tests/engines/engines/swf_bytes.h"
+#include "tests/engines/engines/wait.h"
+#include "tests/support/service_doubles.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace quillon;
+using namespace quillon::test;
+
+namespace {
+
+class Capture : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        clipDir = new QTemporaryDir;
+        clip = makeClip(clipDir->path(), QStringLiteral("ten.mp4"), 10); // 250 frames
+        longClip = makeClip(clipDir->path(), QStringLiteral("long.mp4"), 200);
+    }
+    static void TearDownTestSuite() {
+        delete clipDir;
+        clipDir = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_FALSE(clip.isEmpty()) << "ffmpeg could not make the clip";
+        factory = makeRealEngineFactory();
+        player = std::make_unique<PlayerWindow>();
+        player->hostEngines(factory->makeOlderMediaEngine(player.get()), nullptr,
+                            factory->makeFlashEngine(player.get()), nullptr);
+        runs = std::make_unique<CaptureAndThumbnails>(*player, settings);
+        runs->hooks.engines = factory.get();
+        runs->hooks.clock = &clock;
+        runs->hooks.appDir = tmp.path() + QLatin1Char('/');
+        runs->hooks.workAreaPixels = QSize(1200, 900);
+        runs->hooks.enableWindows = [this](bool on) { enabled << on; };
+        runs->hooks.openPath = [this](const QString& p) { opened << p; };
+    }
+    void TearDown() override {
+        runs.reset();
+        player.reset();
+    }
+    QStringList labels() const {
+        QStringList out;
+        const QListWidget* v = runs->thumbnailWindow()->ListView1;
+        for (int i = 0; i < v->count(); ++i)
+            out << v->item(i)->text();
+        return out;
+    }
+
+    static inline QTemporaryDir* clipDir = nullptr;
+    static inline QString clip, longClip;
+    QTemporaryDir tmp;
+    Settings settings;
+    QtClock clock;
+    std::unique_ptr<EngineFactory> factory;
+    std::unique_ptr<PlayerWindow> player;
+    std::unique_ptr<CaptureAndThumbnails> runs;
+    QList<bool> enabled;
+    QStringList opened;
+};
+
+} // namespace
+
+TEST_F(Capture, TenPartsOfA250FrameMovie) {
+    settings.ThumbnailsMethod = 0;
+    settings.ThumbnailsCount = 10;
+    runs->showForMovie(clip);
+    ThumbnailWindow* w = runs->thumbnailWindow();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("サムネール - ") + clip);
+    // Frames 1, 26, ..., 226 at 25 frames per second.
+    QStringList expected;
+    for (int f = 1; f <= 226; f += 25)
+        expected << thumbs::movieLabel(f / 25.0);
+    EXPECT_EQ(labels(), expected);
+    ASSERT_EQ(w->List1.size(), 10);
+    EXPECT_NEAR(w->List1[1].toDouble(), 26 / 25.0, 0.05);
+    // The frames differ: the test picture's counter moves on.
+    const QImage a = w->ListView1->item(1)->icon().pixmap(160, 120).toImage();
+    const QImage b = w->ListView1->item(2)->icon().pixmap(160, 120).toImage();
+    EXPECT_NE(a, b);
+    // The windows were disabled for the run and enabled again.
+    ASSERT_FALSE(enabled.isEmpty());
+    EXPECT_FALSE(enabled.first());
+    EXPECT_TRUE(enabled.last());
+
+    // A click opens the movie in the player and seeks there.
+    w->onActivate(3);
+    EXPECT_EQ(opened, QStringList{clip});
+}
+
+TEST_F(Capture, EveryMinuteOfA200SecondMovie) {
+    ASSERT_FALSE(longClip.isEmpty());
+    settings.ThumbnailsMethod = 1;
+    settings.ThumbnailsUnit = 2;
+    settings.ThumbnailsSeenCount = 1;
+    runs->showForMovie(longClip);
+    EXPECT_EQ(labels(), (QStringList{QStringLiteral("00:00:01:00"), QStringLiteral("00:01:01:00"),
+                                     QStringLiteral("00:02:01:00"), QStringLiteral("00:03:01:00")}));
+}
+
+TEST_F(Capture, AFileTheEngineCannotOpen) {
+    const QString bad = makeBrokenFile(tmp.path(), QStringLiteral("bad.avi"));
+    FakeDialogs boxes;
+    runs->hooks.dialogs = &boxes;
+    runs->showForMovie(bad);
+    EXPECT_EQ(boxes.messageTexts(), QStringList{QStringLiteral("読み込みに失敗しました。")});
+    EXPECT_TRUE(waitUntil([&] { return runs->thumbnailWindow() == nullptr; }, 2000));
+    EXPECT_TRUE(enabled.last());
+}
+
+TEST_F(Capture, FlashFramesEvery24) {
+    SwfMovie m;
+    m.frames = 100;
+    const QString swf = tmp.filePath(QStringLiteral("m.swf"));
+    QFile f(swf);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(swfBytes(m));
+    f.close();
+    settings.ThumbnailsMethod = 1;
+    settings.ThumbnailsSeenCount = 24;
+    runs->showForMovie(swf);
+    EXPECT_EQ(labels(), (QStringList{QStringLiteral("0フレーム"), QStringLiteral("24フレーム"),
+                                     QStringLiteral("48フレーム"), QStringLiteral("72フレーム"),
+                                     QStringLiteral("96フレーム")}));
+    // A click on 24フレーム opens the movie at frame 24.
+    player->ShockwaveFlash1->setMovie(swf);
+    runs->thumbnailWindow()->onActivate(1);
+    EXPECT_EQ(opened, QStringList{swf});
+    EXPECT_EQ(player->ShockwaveFlash1->currentFrame(), 24);
+}
+
+TEST_F(Capture, FolderThumbnailsCentredAndNumberedWithoutSkippedFiles) {
+    const QString folder = tmp.filePath(QStringLiteral("pics"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QImage wide(800, 600, QImage::Format_RGB32);
+    wide.fill(Qt::red);
+    ASSERT_TRUE(wide.save(folder + QStringLiteral("/a.png")));
+    QFile text(folder + QStringLiteral("/b.txt"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("text");
+    text.close();
+    ASSERT_TRUE(wide.save(folder + QStringLiteral("/c.JPG")));
+    ASSERT_TRUE(QFile::copy(clip, folder + QStringLiteral("/d.avi")));
+    runs->showForFolder(folder);
+    EXPECT_EQ(labels(), (QStringList{QStringLiteral("a.png"), QStringLiteral("c.JPG"),
+                                     QStringLiteral("d.avi")}));
+    const QImage t = runs->thumbnailWindow()->ListView1->item(0)->icon().pixmap(160, 160).toImage();
+    ASSERT_EQ(t.size(), QSize(160, 160));
+    EXPECT_EQ(t.pixel(80, 18) & 0xFFFFFF, 0xFFFFFFu); // white above the picture
+    EXPECT_EQ(t.pixel(80, 20) & 0xFFFFFF, 0xFF0000u); // red from row 19 on
+    EXPECT_EQ(t.pixel(80, 138) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(t.pixel(80, 140) & 0xFFFFFF, 0xFFFFFFu);
+    runs->thumbnailWindow()->onActivate(1);
+    EXPECT_EQ(opened, QStringList{QDir(folder).filePath(QStringLiteral("c.JPG"))});
+}
+
+TEST_F(Capture, CaptureSavesTheNextNumberedBitmap) {
+    settings.CapSaveFileName = tmp.filePath(QStringLiteral("Movie.bmp"));
+    for (const char* n : {"Movie001.bmp", "Movie002.bmp"}) {
+        QFile f(tmp.filePath(QLatin1String(n)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    OlderMediaEngine* e = player->MediaPlayer1;
+    player->show();
+    e->show();
+    e->setFileName(clip);
+    ASSERT_TRUE(waitUntil([&] { return e->duration() > 0; }, 10000));
+    e->setCurrentPosition(4.0);
+    e->pause();
+    const QString saved = runs->captureFrame();
+    EXPECT_EQ(saved, tmp.filePath(QStringLiteral("Movie003.bmp")));
+    const QImage img(saved);
+    EXPECT_EQ(img.size(), QSize(320, 240));
+    // Into a folder that is not there yet.
+    settings.CapSaveFileName = tmp.filePath(QStringLiteral("new/Shot.bmp"));
+    EXPECT_EQ(runs->captureFrame(), tmp.filePath(QStringLiteral("new/Shot001.bmp")));
+}
