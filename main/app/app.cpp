@@ -90,6 +90,7 @@ App::App(AppConfig config) : config_(std::move(config)) {
     buildParts();
     buildBehaviour();
     buildSystools();
+    buildSettingsDialog();
     wireOpenTargets();
     wireMailboxField();
     wireExit();
