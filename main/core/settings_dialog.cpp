@@ -393,8 +393,9 @@ void SettingsDialog::buildPage8(QWidget* page) {
     g->addWidget(Text6, 0, 2);
     g->addWidget(new QLabel(QStringLiteral("個に分割して表示")), 0, 3);
     g->addWidget(Option4[1], 1, 0);
-    g->addWidget(Text7, 1, 2);
-    g->addWidget(Combo2, 1, 1);
+    // "24 フレーム 毎に表示": the step, its unit, then the caption.
+    g->addWidget(Text7, 1, 1);
+    g->addWidget(Combo2, 1, 2);
     g->addWidget(new QLabel(QStringLiteral("毎に表示")), 1, 3);
     g->setColumnStretch(4, 1);
     v->addWidget(f21);

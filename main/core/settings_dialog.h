@@ -78,7 +78,8 @@ public:
     int page() const { return page_; }
 
     void ok();       // Command1
-    void cancel();   // Command2 and the close box
+    void cancel();   // Command2, the close box and Esc
+    void reject() override { cancel(); }
     void defaults(); // Command3
     // The report page's text (Command9 and selecting page 10).
     void buildReport();

@@ -59,7 +59,8 @@ TEST(SettingsDialog, OpensFromTheFileListWithBothWindowsDisabled) {
     EXPECT_EQ(r.d->TabStrip1->tabText(9), QStringLiteral("ｼｽﾃﾑ情報"));
     EXPECT_FALSE(r.t->player().isEnabled());
     EXPECT_FALSE(r.t->fileList().isEnabled());
-    r.d->cancel();
+    QTest::keyClick(r.d, Qt::Key_Escape); // Esc is Cancel too
+    EXPECT_FALSE(r.d->isVisible());
     EXPECT_TRUE(r.t->player().isEnabled());
     EXPECT_TRUE(r.t->fileList().isEnabled());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
