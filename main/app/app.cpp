@@ -117,6 +117,7 @@ App::App(AppConfig config) : config_(std::move(config)) {
     buildVirtualFolders();
     buildSystools();
     buildContextMenu();
+    buildSettingsDialog();
     wireOpenTargets();
     buildWeb();
     wireMailboxField();

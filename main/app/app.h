@@ -5,6 +5,7 @@
 #include "main/core/open_from_outside.h"
 #include "main/core/screen_metrics.h"
 #include "main/core/settings.h"
+#include "main/core/settings_dialog.h"
 #include "main/playback/engines.h"
 #include "platform/display_modes.h"
 #include "platform/services.h"
@@ -173,8 +174,17 @@ public:
     // System tools: the form menu with the display modes, memory release and tool launchers.
     FormMenu* formMenu() { return formMenu_; }
 
+    // The settings dialog "設定" (null while closed); opened by the file list's "設定" button.
+    SettingsDialog* settingsDialog() { return settingsDialog_; }
+    void openSettingsDialog();
+    // Hooks of the dialog's pages whose work fills them later (plug-in list, send-to,
+    // redirect service name); copied into each dialog opened.
+    SettingsDialogHooks settingsDialogHooks;
+
 private:
     void buildSystools();
+    void buildSettingsDialog();
+    SettingsDialog* settingsDialog_ = nullptr; // top level, deleted when closed
     void relayOutForNewDisplayMode(QSize screenPixels);
     FormMenu* formMenu_ = nullptr; // child of this
     std::unique_ptr<DisplayModes> ownDisplayModes_;  // when no display modes were given

@@ -10,43 +10,106 @@
 namespace quillon {
 namespace {
 
-#define Q_KEY(section, name) SettingKey{section, #name, &Settings::name}
+#define Q_KEY(section, name, ...) SettingKey{section, #name, &Settings::name, __VA_ARGS__}
+
+using DC = DialogControl;
+
+// Field rules of the dialog: the value for empty text, the upper limit and what replaces a
+// value above it, the lower bound and what replaces a value below it.
+constexpr FieldRule rule(double empty, double max, double maxValue, double min, double minValue,
+                         bool minInclusive = false) {
+    return FieldRule{empty, true, max, maxValue, true, min, minValue, minInclusive, true};
+}
+constexpr FieldRule ruleNoMax(double empty, double min, double minValue) {
+    return FieldRule{empty, false, 0, 0, true, min, minValue, false, true};
+}
+constexpr FieldRule kSkipField = rule(0, 60, 60, 0, 0);
+constexpr FieldRule kMinutes = ruleNoMax(0, 0, 0);
+constexpr FieldRule kSeconds = rule(0, 59, 59, 0, 0);
+constexpr FieldRule kBatch = rule(1, 999, 999, 0, 1, true);
+// The thumbnail step's empty value depends on its unit; the dialog fills it in.
+constexpr FieldRule kThumbStep = rule(24, 999999, 999999, 0, 1);
+
+constexpr DialogBinding check(int page, const char* control) {
+    return DialogBinding{page, DC::Check, control, nullptr, {}, {}};
+}
+constexpr DialogBinding text(int page, const char* control, FieldRule r = {}) {
+    return DialogBinding{page, DC::Text, control, nullptr, r, {}};
+}
+constexpr DialogBinding of(int page, DC kind, const char* control) {
+    return DialogBinding{page, kind, control, nullptr, {}, {}};
+}
+constexpr DialogBinding timePair(int page, const char* minutes, const char* seconds,
+                                 FieldRule m, FieldRule s) {
+    return DialogBinding{page, DC::TimePair, minutes, seconds, m, s};
+}
 
 const std::array kKeys = {
-    Q_KEY("CONTROL", PlayTimeBack),     Q_KEY("CONTROL", SkipTime),
-    Q_KEY("CONTROL", SkipTime2),        Q_KEY("CONTROL", OnceMore),
-    Q_KEY("CONTROL", PlayStartTime),    Q_KEY("CONTROL", EndSel),
-    Q_KEY("CONTROL", PlayEndTime),      Q_KEY("CONTROL", MediaPlayerVol),
-    Q_KEY("CONTROL", MediaPlayer9Vol),  Q_KEY("CONTROL", QuickStart),
-    Q_KEY("CONTROL", AutoHide),         Q_KEY("CONTROL", AutoStart),
-    Q_KEY("CONTROL", AutoMove),         Q_KEY("CONTROL", Folder),
-    Q_KEY("CONTROL", DLPrgFile),        Q_KEY("CONTROL", FrashQuality),
-    Q_KEY("CONTROL", FrashBG),          Q_KEY("CONTROL", BMPResize),
-    Q_KEY("CONTROL", FastPlay1),        Q_KEY("CONTROL", FastPlay2),
-    Q_KEY("CONTROL", CPU_PRIORITY),     Q_KEY("CONTROL", LinkOpen),
-    Q_KEY("CONTROL", CRCBuffSize),      Q_KEY("CONTROL", ArcTempDir),
-    Q_KEY("CONTROL", WebMediaFile),     Q_KEY("CONTROL", WebJpgFileCheck),
-    Q_KEY("CONTROL", ThumbnailsMethod), Q_KEY("CONTROL", ThumbnailsUnit),
-    Q_KEY("CONTROL", ThumbnailsCount),  Q_KEY("CONTROL", ThumbnailsSeenCount),
-    Q_KEY("CONTROL", FlashCapWidth),    Q_KEY("CONTROL", FlashCapHeight),
-    Q_KEY("CONTROL", CapSaveFileName),  Q_KEY("CONTROL", WebCashOnce),
-    Q_KEY("CONTROL", WebThumbnailsOnce), Q_KEY("CONTROL", FontSize),
-    Q_KEY("CONTROL", FormChangeWidth),  Q_KEY("CONTROL", LinkOpen1),
-    Q_KEY("CONTROL", LinkOpen2),        Q_KEY("CONTROL", LinkOpen3),
-    Q_KEY("CONTROL", LinkOpen4),        Q_KEY("CONTROL", LinkOpen5),
-    Q_KEY("CONTROL", FrashR),           Q_KEY("CONTROL", FrashG),
-    Q_KEY("CONTROL", FrashB),
-    Q_KEY("CONTROL", LinkRedirectHost1), Q_KEY("CONTROL", LinkRedirectHost2),
+    Q_KEY("CONTROL", PlayTimeBack, check(1, "Check1")),
+    Q_KEY("CONTROL", SkipTime, timePair(3, "Text1(1)", "Text1(3)", kSkipField, kSkipField)),
+    Q_KEY("CONTROL", SkipTime2, timePair(3, "Text1(2)", "Text1(4)", kSkipField, kSkipField)),
+    Q_KEY("CONTROL", OnceMore, check(3, "Check2")),
+    Q_KEY("CONTROL", PlayStartTime, timePair(3, "Text2(1)", "Text2(3)", kMinutes, kSeconds)),
+    Q_KEY("CONTROL", EndSel, check(3, "Check3")),
+    Q_KEY("CONTROL", PlayEndTime, timePair(3, "Text2(2)", "Text2(4)", kMinutes, kSeconds)),
+    Q_KEY("CONTROL", MediaPlayerVol),
+    Q_KEY("CONTROL", MediaPlayer9Vol),
+    Q_KEY("CONTROL", QuickStart, check(1, "Check6")),
+    Q_KEY("CONTROL", AutoHide, check(1, "Check4")),
+    Q_KEY("CONTROL", AutoStart, check(1, "Check10")),
+    Q_KEY("CONTROL", AutoMove, check(1, "Check11")),
+    Q_KEY("CONTROL", Folder, text(1, "Text9")),
+    Q_KEY("CONTROL", DLPrgFile, text(7, "Text10")),
+    Q_KEY("CONTROL", FrashQuality, of(4, DC::Slider, "Slider1")),
+    Q_KEY("CONTROL", FrashBG, check(4, "Check5")),
+    Q_KEY("CONTROL", BMPResize, of(5, DC::Options, "Option1")),
+    Q_KEY("CONTROL", FastPlay1, of(3, DC::Combo, "Combo1")),
+    Q_KEY("CONTROL", FastPlay2, of(3, DC::Slider, "HScroll4")),
+    Q_KEY("CONTROL", CPU_PRIORITY, of(1, DC::Slider, "Slider2")),
+    Q_KEY("CONTROL", LinkOpen, check(1, "Check7")),
+    Q_KEY("CONTROL", CRCBuffSize, text(2, "Text3")),
+    Q_KEY("CONTROL", ArcTempDir, text(6, "Text5")),
+    Q_KEY("CONTROL", WebMediaFile, check(7, "Check9(0)")),
+    Q_KEY("CONTROL", WebJpgFileCheck, check(7, "Check9(1)")),
+    Q_KEY("CONTROL", ThumbnailsMethod, of(8, DC::Options, "Option4")),
+    Q_KEY("CONTROL", ThumbnailsUnit, of(8, DC::Combo, "Combo2")),
+    Q_KEY("CONTROL", ThumbnailsCount, text(8, "Text6", rule(10, 999, 999, 0, 1))),
+    Q_KEY("CONTROL", ThumbnailsSeenCount, text(8, "Text7", kThumbStep)),
+    Q_KEY("CONTROL", FlashCapWidth, text(5, "Text8(0)", rule(800, 1600, 1600, 0, 1))),
+    Q_KEY("CONTROL", FlashCapHeight, text(5, "Text8(1)", rule(600, 1200, 1200, 0, 1))),
+    Q_KEY("CONTROL", CapSaveFileName, text(5, "Text11")),
+    Q_KEY("CONTROL", WebCashOnce, text(7, "Text12", kBatch)),
+    Q_KEY("CONTROL", WebThumbnailsOnce, text(8, "Text13", kBatch)),
+    Q_KEY("CONTROL", FontSize),
+    Q_KEY("CONTROL", FormChangeWidth),
+    Q_KEY("CONTROL", LinkOpen1, check(7, "Check8(0)")),
+    Q_KEY("CONTROL", LinkOpen2, check(7, "Check8(1)")),
+    Q_KEY("CONTROL", LinkOpen3, check(7, "Check8(2)")),
+    Q_KEY("CONTROL", LinkOpen4, check(7, "Check8(3)")),
+    Q_KEY("CONTROL", LinkOpen5, check(7, "Check8(4)")),
+    Q_KEY("CONTROL", FrashR, of(4, DC::Colour, "HScroll(1)")),
+    Q_KEY("CONTROL", FrashG, of(4, DC::Colour, "HScroll(2)")),
+    Q_KEY("CONTROL", FrashB, of(4, DC::Colour, "HScroll(3)")),
+    Q_KEY("CONTROL", LinkRedirectHost1),
+    Q_KEY("CONTROL", LinkRedirectHost2),
     Q_KEY("CONTROL", WebImageHost),
-    Q_KEY("JOYSTICK", LISTUP),
-    Q_KEY("JOYSTICK", LISTDOWN),        Q_KEY("JOYSTICK", BACK1),
-    Q_KEY("JOYSTICK", GO1),             Q_KEY("JOYSTICK", PLAYSELLECT),
-    Q_KEY("JOYSTICK", BACK2),           Q_KEY("JOYSTICK", GO2),
-    Q_KEY("JOYSTICK", STOP),            Q_KEY("JOYSTICK", VOLUP),
-    Q_KEY("JOYSTICK", VOLDOWN),         Q_KEY("JOYSTICK", VOLMUTE),
-    Q_KEY("JOYSTICK", WIDE),            Q_KEY("JOYSTICK", ALLWIDE),
-    Q_KEY("JOYSTICK", INFO),            Q_KEY("JOYSTICK", INFO2),
-    Q_KEY("JOYSTICK", SKIP1),           Q_KEY("JOYSTICK", SKIP2),
+    Q_KEY("JOYSTICK", LISTUP, of(9, DC::Assignment, "Text14(0)")),
+    Q_KEY("JOYSTICK", LISTDOWN, of(9, DC::Assignment, "Text14(1)")),
+    Q_KEY("JOYSTICK", BACK1, of(9, DC::Assignment, "Text14(2)")),
+    Q_KEY("JOYSTICK", GO1, of(9, DC::Assignment, "Text14(3)")),
+    Q_KEY("JOYSTICK", PLAYSELLECT, of(9, DC::Assignment, "Text14(4)")),
+    Q_KEY("JOYSTICK", BACK2, of(9, DC::Assignment, "Text14(5)")),
+    Q_KEY("JOYSTICK", GO2, of(9, DC::Assignment, "Text14(6)")),
+    Q_KEY("JOYSTICK", STOP, of(9, DC::Assignment, "Text14(7)")),
+    Q_KEY("JOYSTICK", VOLUP, of(9, DC::Assignment, "Text14(8)")),
+    Q_KEY("JOYSTICK", VOLDOWN, of(9, DC::Assignment, "Text14(9)")),
+    Q_KEY("JOYSTICK", VOLMUTE, of(9, DC::Assignment, "Text14(10)")),
+    Q_KEY("JOYSTICK", WIDE, of(9, DC::Assignment, "Text14(11)")),
+    Q_KEY("JOYSTICK", ALLWIDE, of(9, DC::Assignment, "Text14(12)")),
+    Q_KEY("JOYSTICK", INFO, of(9, DC::Assignment, "Text14(13)")),
+    Q_KEY("JOYSTICK", INFO2, of(9, DC::Assignment, "Text14(14)")),
+    Q_KEY("JOYSTICK", SKIP1, of(9, DC::Assignment, "Text14(15)")),
+    Q_KEY("JOYSTICK", SKIP2, of(9, DC::Assignment, "Text14(16)")),
 };
 
 #undef Q_KEY

@@ -1,5 +1,6 @@
 #pragma once
 #include "common/ini.h"
+#include "main/core/settings_table.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,8 +11,6 @@
 #include <variant>
 
 namespace quillon {
-
-class SettingsLineTable;
 
 // Every option of "Quillon.ini". Members are named as the keys in the file. The key table
 // below describes each one once; it drives loading at start-up, the exit-time write order,
@@ -96,6 +95,7 @@ struct SettingKey {
     const char* key;
     std::variant<qint16 Settings::*, qint32 Settings::*, double Settings::*, QString Settings::*>
         member;
+    DialogBinding dialog{}; // where the settings dialog shows it
     SettingType type() const;
     // The value as the exit sequence writes it: shortest plain decimal, texts as they are.
     // Colour components below 15 are written as 255.

@@ -1,9 +1,12 @@
 #include "main/core/settings_table.h"
 
+#include "common/numbers.h"
 #include "common/textfile.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <cmath>
 
 namespace quillon {
 
@@ -56,6 +59,25 @@ QString SettingsLineTable::readOption(const QString& key, const QString& fallbac
 QString SettingsLineTable::readAssignment(const QString& key, const QString& fallback) const {
     const QString v = readFromSection(QStringLiteral("JOYSTICK"), key);
     return v.isEmpty() ? fallback : v;
+}
+
+} // namespace quillon
+
+namespace quillon {
+
+QString applyFieldRule(const FieldRule& rule, const QString& text) {
+    if (!rule.active)
+        return text;
+    const QString t = text.trimmed();
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (t.isEmpty() || !ok || !std::isfinite(v))
+        return shortestDecimal(rule.emptyValue);
+    if (rule.hasMax && v > rule.max)
+        return shortestDecimal(rule.maxValue);
+    if (rule.hasMin && (v < rule.min || (rule.minInclusive && v == rule.min)))
+        return shortestDecimal(rule.minValue);
+    return text;
 }
 
 } // namespace quillon

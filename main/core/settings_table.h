@@ -37,3 +37,49 @@ private:
 };
 
 } // namespace quillon
+
+namespace quillon {
+
+// How the settings dialog corrects a number field on every change: empty text (and text that
+// is not a number) becomes emptyValue; above max becomes maxValue; below min (or at min, when
+// minInclusive) becomes minValue. A rule without limits only fills in the empty text.
+struct FieldRule {
+    double emptyValue = 0;
+    bool hasMax = false;
+    double max = 0;
+    double maxValue = 0;
+    bool hasMin = false;
+    double min = 0;
+    double minValue = 0;
+    bool minInclusive = false;
+    bool active = false; // false: the field takes any text
+};
+
+// The corrected text of a field, or the text itself when the rule leaves it.
+QString applyFieldRule(const FieldRule& rule, const QString& text);
+
+// The kinds of dialog controls a setting is shown in.
+enum class DialogControl {
+    None,       // not on the dialog
+    Check,      // a box ticked for 1; 1 when ticked, else 0
+    Text,       // a text field (numbers in decimal)
+    Slider,     // a slider or scroll bar holding the value
+    Combo,      // a list whose index is the value
+    TimePair,   // two fields: whole minutes, and the seconds left (may carry a fraction)
+    Options,    // a group of option buttons (the dialog knows their values)
+    Colour,     // a colour bar; a stored value below 15 shows as 255
+    Assignment, // a key capture field
+};
+
+// Where the settings dialog shows a setting: its page (1 to 10), its control kind, the
+// control's name (control2: the seconds field of a time pair) and the rules of the fields.
+struct DialogBinding {
+    int page = 0;
+    DialogControl kind = DialogControl::None;
+    const char* control = nullptr;
+    const char* control2 = nullptr;
+    FieldRule rule{};
+    FieldRule rule2{};
+};
+
+} // namespace quillon
