@@ -10,7 +10,7 @@ PACKAGES=(
     # build tools
     cmake ninja-build g++ pkg-config git
     # Qt 6 and the libraries the program is built on
-    qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libqt6core5compat6-dev
+    qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-5compat-dev
     qt6-webengine-dev libgl-dev
     libmpv-dev libarchive-dev libasound2-dev libxrandr-dev zlib1g-dev liblzma-dev
     # tests and benchmarks
