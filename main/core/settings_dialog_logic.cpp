@@ -70,8 +70,8 @@ void SettingsDialog::connectLive() {
         if (!chosen.isEmpty())
             f->setText(chosen);
     };
-    connect(Command4, &QPushButton::clicked, this, [=] { pickFolder(Text9); });
-    connect(Command10, &QPushButton::clicked, this, [=] { pickFolder(Text5); });
+    connect(Command4, &QPushButton::clicked, this, [this, pickFolder] { pickFolder(Text9); });
+    connect(Command10, &QPushButton::clicked, this, [this, pickFolder] { pickFolder(Text5); });
     connect(Command5, &QPushButton::clicked, this, [this] {
         if (!services_.dialogs)
             return;
