@@ -1,4 +1,5 @@
 #include "main/browser/virtual_tree.h"
+#include "platform/system_figures.h"
 
 #include "common/ini.h"
 #include "main/browser/drives.h"
@@ -107,7 +108,9 @@ void VirtualFolders::buildTree() {
     QTreeWidget* tree = w_.TreeView1;
     tree->clear();
     const QString mounts = mountsText ? mountsText() : readMountsFile();
-    const QStringList drives = drives::mountPoints();
+    // The same drive roots as the drive box.
+    const QStringList drives =
+        services_.figures ? services_.figures->drives() : drives::mountPoints();
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     const QString networkRoot = runtime.isEmpty() ? QString() : runtime + QStringLiteral("/gvfs");
 

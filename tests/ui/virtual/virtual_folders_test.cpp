@@ -228,9 +228,7 @@ TEST_F(VirtualFixture, FoldersOnANetworkMountGetTheNetworkIcon) {
     EXPECT_EQ(VirtualFolders::iconOf(group->child(1)), 2);
     EXPECT_EQ(VirtualFolders::iconOf(group->child(2)), 1);
     // A mount point of its own is a drive root: its whole path is its text.
-    vf().mountsText = [this] {
-        return QStringLiteral("/dev/sdb1 %1 ext4 rw 0 0\n").arg(m("local"));
-    };
+    app->fakes.figures.driveList = {QStringLiteral("/"), m("local")};
     vf().buildTree();
     EXPECT_EQ(tree()->topLevelItem(1)->child(2)->text(0), m("local"));
 }
