@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     // A running instance takes the argument and this start ends at once, without ever
     // opening a window.
     if (handOffToRunningInstance(paths.mailboxPath(), startupArgument(args, launchDir), 500,
-                                 mailboxSocketPath(paths.appDir)) == HandOff::Delivered)
+                                 mailboxSocketPath(paths.dataDir)) == HandOff::Delivered)
         return 0;
 
     prepareBrowserEnvironment();
