@@ -269,7 +269,7 @@ void App::publishMailbox() {
         return;
     mailbox_ = std::make_unique<MailboxServer>();
     connect(mailbox_.get(), &MailboxServer::received, this, &App::receiveHandOff);
-    const QString path = config_.mailboxSocketPath.isEmpty() ? mailboxSocketPath(paths_.appDir)
+    const QString path = config_.mailboxSocketPath.isEmpty() ? mailboxSocketPath(paths_.dataDir)
                                                              : config_.mailboxSocketPath;
     if (mailbox_->listen(path))
         writeMailboxFile(paths_.mailboxPath(), mailbox_->socketPath());

@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     // opening a window.
     // Of two starts at the same moment exactly one runs: the one holding the instance lock,
     // kept until this function returns.
-    InstanceClaim claim = claimInstance(paths.mailboxPath(), mailboxSocketPath(paths.appDir),
+    InstanceClaim claim = claimInstance(paths.mailboxPath(), mailboxSocketPath(paths.dataDir),
                                         startupArgument(args, launchDir));
     if (claim.role == StartRole::HandedOff)
         return 0;

@@ -61,7 +61,8 @@ AppPaths AppPaths::forAppDir(const QString& appDir) {
 
 QString AppPaths::dataDirFor(const QString& appDir) {
     const QString dir = paths::withTrailingSlash(QDir::cleanPath(QDir(appDir).absolutePath()));
-    if (::access(QFile::encodeName(dir).constData(), W_OK) == 0)
+    // A folder that is not there (only named) decides nothing: it stays the place.
+    if (!QFileInfo(dir).isDir() || ::access(QFile::encodeName(dir).constData(), W_OK) == 0)
         return dir;
     const QString own = paths::withTrailingSlash(
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +

@@ -35,8 +35,8 @@ struct AppPaths {
 
     // The machine's folders for an application directory (which gets its "/" appended).
     static AppPaths forAppDir(const QString& appDir);
-    // The data folder for an application directory, by the rule above; the per-user folder is
-    // made when missing.
+    // The data folder for an application directory, by the rule above (a folder that does not
+    // exist counts as writable); the per-user folder is made when missing.
     static QString dataDirFor(const QString& appDir);
 };
 

@@ -199,10 +199,15 @@ protected:
                  QString::number(x), QString::number(y), QStringLiteral("click"),
                  QString::number(button)});
     }
+    // Each key is held a while: the program polls the keyboard every 65 ms.
     void key(const QString& window, const QStringList& keys) {
         xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-        QStringList args{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("200")};
-        xdotool(args + keys);
+        for (const QString& k : keys) {
+            xdotool({QStringLiteral("keydown"), k});
+            QThread::msleep(300);
+            xdotool({QStringLiteral("keyup"), k});
+            QThread::msleep(200);
+        }
     }
     QString storedSetting(const QString& key) {
         const QString out = runTool(env, app.file(QStringLiteral("quillon-tool")),

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QStandardPaths>
@@ -76,8 +77,10 @@ TEST(DesktopFileShell, WithoutAFileManagerTheFallbackRunsLater) {
     shell.showProperties(QStringLiteral("/tmp"), [&] { ++fallbacks; });
     // Not inside the request: the menu that asked has closed by the time it shows.
     EXPECT_EQ(fallbacks, 0);
-    for (int i = 0; i < 50 && fallbacks == 0; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QElapsedTimer t;
+    t.start();
+    while (fallbacks == 0 && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_EQ(fallbacks, 1);
 }
 

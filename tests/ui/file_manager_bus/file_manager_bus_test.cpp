@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -33,9 +34,12 @@ public slots:
 // The bus address, once the private daemon runs; empty when it could not start.
 QString g_address;
 
+// Lets events run until done() holds, for at most 10 s (a bound, not a measurement).
 void spin(const std::function<bool()>& done) {
-    for (int i = 0; i < 200 && !done(); ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
 }
 
 TEST(FileManagerBus, PropertiesGoToTheFileManagerOnTheBus) {
