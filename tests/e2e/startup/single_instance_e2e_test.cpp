@@ -178,12 +178,20 @@ TEST(SingleInstanceE2E, AStartWhileTheInstanceEndsRunsOnItsOwn) {
                    ? QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts)
                    : QStringList();
     };
+    // The old instance goes on ending a moment later; the new start, which found it holding
+    // the instance lock without taking hand-offs, waits for it and then runs on its own.
     QElapsedTimer t;
     t.start();
+    bool continued = false;
     while (!secondLines().contains(QStringLiteral("ready")) && second.running() &&
-           t.elapsed() < kStartupMs)
+           t.elapsed() < kStartupMs) {
+        if (!continued && t.elapsed() > 1000 && firstPid > 0) {
+            ::kill(firstPid, SIGCONT);
+            continued = true;
+        }
         second->waitForFinished(50);
-    if (firstPid > 0)
+    }
+    if (!continued && firstPid > 0)
         ::kill(firstPid, SIGCONT);
     EXPECT_TRUE(secondLines().contains(QStringLiteral("ready")))
         << "the second start ended without a window (exit code " << second->exitCode() << ")";
