@@ -4,12 +4,12 @@
 
 #include "common/textfile.h"
 #include "main/browser/file_list_window.h"
+#include "main/browser/folder_browser.h"
 #include "main/playback/item_opener.h"
 #include "main/web/link_harvester.h"
 #include "main/web/page_fetch.h"
 #include "main/web/pre_reading.h"
 #include "main/web/web_list.h"
-#include "main/browser/folder_browser.h"
 
 #include <QAction>
 
@@ -22,8 +22,7 @@ void App::buildWeb() {
     fetcher_ = new PageFetcher(*w, paths_, settings_, services_, this);
     harvester_ = new LinkHarvester(*w, settings_, paths_, services_, *fetcher_, this);
     webList_ = new WebList(*w, settings_, paths_, services_, *fetcher_, *harvester_, this);
-    webPictures_ =
-        new WebPictures(*w, settings_, paths_, services_, config_.engineFactory, this);
+    webPictures_ = new WebPictures(*w, settings_, paths_, services_, config_.engineFactory, this);
 
     LinkViewHooks& lv = harvester_->hooks;
     lv.saveWebList = [this] { webList_->save(); };
@@ -65,8 +64,8 @@ void App::buildWeb() {
     };
     // The file list's right click: the web menu in web mode, the item context menu (set by its
     // own part, before or after this) in the other modes.
-    fb->onFileListContextMenu = [this, w, fileMenu = fb->onFileListContextMenu](
-                                    int row, const QPoint& pos) {
+    fb->onFileListContextMenu = [this, w, fileMenu = fb->onFileListContextMenu](int row,
+                                                                                const QPoint& pos) {
         if (w->listMode == 1)
             webList_->rightClick(row, pos);
         else if (fileMenu)

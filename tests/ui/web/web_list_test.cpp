@@ -5,9 +5,9 @@
 #include "tests/ui/web/web_fixture.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
-#include <QClipboard>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -63,7 +63,8 @@ TEST_F(WebListFixture, AddButtonPutsTheAddressInItsSortedPlace) {
     EXPECT_EQ(window.Text2->text(), QStringLiteral("http://h/b/"));
     window.Text2->setText(QStringLiteral("h/x"));
     window.Command8->click();
-    EXPECT_EQ(fakes.dialogs.messageTexts(), QStringList{QStringLiteral("アドレスを入力してください。")});
+    EXPECT_EQ(fakes.dialogs.messageTexts(),
+              QStringList{QStringLiteral("アドレスを入力してください。")});
     EXPECT_EQ(window.List1->count(), 2);
     window.Command9->click();
     EXPECT_EQ(window.List1->count() + window.List2->count(), 0);
@@ -76,8 +77,8 @@ TEST_F(WebListFixture, MenuEntriesFollowTheRow) {
     struct Case {
         int row;
         bool harvest, split;
-    } cases[] = {{0, false, false}, {1, true, false}, {2, true, false}, {3, true, false},
-                 {4, false, true}};
+    } cases[] = {
+        {0, false, false}, {1, true, false}, {2, true, false}, {3, true, false}, {4, false, true}};
     for (const Case& c : cases) {
         ASSERT_TRUE(list->prepareMenu(c.row));
         EXPECT_EQ(list->WebListMake->isVisible(), c.harvest) << c.row;
@@ -110,9 +111,9 @@ TEST_F(WebListFixture, MenuActions) {
     list->webopen0->trigger();
     list->prepareMenu(1);
     list->webopen1->trigger();
-    EXPECT_EQ(fakes.shell.opened, (QStringList{QStringLiteral("http://h/a/"),
-                                               QStringLiteral("http://h/a/b.jpg"),
-                                               QStringLiteral("http://h/")}));
+    EXPECT_EQ(fakes.shell.opened,
+              (QStringList{QStringLiteral("http://h/a/"), QStringLiteral("http://h/a/b.jpg"),
+                           QStringLiteral("http://h/")}));
     QStringList inBrowser;
     list->openInBrowser = [&](const QString& a) { inBrowser << a; };
     list->WebBrowser0->trigger();
@@ -146,7 +147,8 @@ TEST_F(WebListFixture, AddressEditorReplacesAndRewritesTheList) {
     EXPECT_EQ(e->Text1->toPlainText(), QStringLiteral("http://h/thumb/b.jpg\nhttp://h/z.png"));
     e->Text1->setPlainText(QStringLiteral("http://h/y/\n\nhttp://h/thumb/b.jpg"));
     e->Command1->click();
-    const QStringList rows = {QStringLiteral("http://h/thumb/b.jpg"), QStringLiteral("http://h/y/")};
+    const QStringList rows = {QStringLiteral("http://h/thumb/b.jpg"),
+                              QStringLiteral("http://h/y/")};
     EXPECT_EQ(window.List1->texts(), rows);
     EXPECT_EQ(window.List2->texts(), rows);
     QCoreApplication::processEvents();
@@ -226,6 +228,6 @@ TEST(WebListApp, SurvivesARestartAndTheLinkViewSavesIt) {
     TestApp t2(o);
     t2.dir.writeFile(QStringLiteral("WebList.lst"), saved);
     t2->fileList().Option2->click();
-    EXPECT_EQ(t2->fileList().List1->texts(),
-              (QStringList{QStringLiteral("http://h/a[1-2].jpg"), QStringLiteral("http://h/kept/")}));
+    EXPECT_EQ(t2->fileList().List1->texts(), (QStringList{QStringLiteral("http://h/a[1-2].jpg"),
+                                                          QStringLiteral("http://h/kept/")}));
 }
