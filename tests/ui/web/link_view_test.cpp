@@ -164,3 +164,31 @@ TEST(LinkViewApp, AllLinksOfAPageFromOutside) {
     EXPECT_FALSE(w.List1->texts().contains(QStringLiteral("http://h/img[1-2].jpg")));
     EXPECT_EQ(w.List2->texts(), w.List1->texts());
 }
+
+TEST(LinkViewApp, ItemOpenerFetchesThroughTheDownloader) {
+    TestApp t;
+    FileListWindow& w = t->fileList();
+    w.Option2->click();
+    const QString app = t.dir.path();
+    const QString program = app + QStringLiteral("prg/DLPRG/Quillon_DLPrg");
+    ASSERT_EQ(w.listMode, 1);
+    // The media tag check asks for the first 1023 characters of a picture address.
+    w.List1->addItem(QStringLiteral("http://h/a.jpg"));
+    w.List1->addItem(QStringLiteral("http://h/b.gif"));
+    w.mirrorPathList();
+    t.fakes.processes.calls.clear();
+    w.List1->setCurrentRow(0);
+    ASSERT_FALSE(t.fakes.processes.calls.empty());
+    EXPECT_EQ(t.fakes.processes.calls[0].program, program);
+    EXPECT_EQ(t.fakes.processes.calls[0].arguments,
+              QStringList{QStringLiteral("\"http://h/a.jpg///") + app +
+                          QStringLiteral("ramdl.tmp///1023\"")});
+    // A ".gif" address is downloaded to "Temp.gif" (after its own tag check).
+    t.fakes.processes.calls.clear();
+    w.List1->setCurrentRow(1);
+    ASSERT_EQ(t.fakes.processes.calls.size(), 2u);
+    EXPECT_EQ(t.fakes.processes.calls[1].arguments,
+              QStringList{QStringLiteral("\"http://h/b.gif///") + app +
+                          QStringLiteral("Temp.gif///0\"")});
+    EXPECT_TRUE(w.Label3->isHidden());
+}
