@@ -1,3 +1,4 @@
+#include "main/browser/folder_browser.h"
 #include "main/web/pre_reading.h"
 #include "main/web/web_list.h"
 #include "tests/support/engine_doubles.h"
@@ -7,8 +8,11 @@
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -230,4 +234,29 @@ TEST(WebListApp, SurvivesARestartAndTheLinkViewSavesIt) {
     t2->fileList().Option2->click();
     EXPECT_EQ(t2->fileList().List1->texts(), (QStringList{QStringLiteral("http://h/a[1-2].jpg"),
                                                           QStringLiteral("http://h/kept/")}));
+}
+
+TEST(WebListApp, RightClickInWebModeOpensTheWebMenu) {
+    TestApp t;
+    FileListWindow& w = t->fileList();
+    w.resize(300, 800);
+    w.Option2->click();
+    w.List1->addItems({QStringLiteral("http://h/a/"), QStringLiteral("http://h/b.jpg")});
+    w.mirrorPathList();
+    // Below the last row: the last row.
+    QContextMenuEvent below(QContextMenuEvent::Mouse, QPoint(10, w.List1->viewport()->height() - 2),
+                            w.List1->viewport()->mapToGlobal(QPoint(10, 10)));
+    QCoreApplication::sendEvent(w.List1->viewport(), &below);
+    EXPECT_EQ(t->webList()->rightClickedRow(), 1);
+    EXPECT_TRUE(t->webList()->migiclickwebmode->isVisible());
+    t->webList()->migiclickwebmode->hide();
+
+    // The add button's right button offers "複数追加".
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5),
+                        w.Command8->mapToGlobal(QPointF(5, 5)), Qt::RightButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(w.Command8, &release);
+    EXPECT_TRUE(t->webList()->addMenu->isVisible());
+    t->webList()->addMenu->hide();
+    EXPECT_EQ(w.List1->count(), 2);
 }
