@@ -60,9 +60,10 @@ int thumbpagesVerb(const QStringList& args, QTextStream& out, QTextStream& err) 
     return 0;
 }
 
-const VerbRegistration thumbpagesReg(
-    "thumbpages", "--mode thumb|cache --per N --appdir DIR [--host HOST] LISTFILE OUTDIR",
-    thumbpagesVerb);
+const VerbRegistration
+    thumbpagesReg("thumbpages",
+                  "--mode thumb|cache --per N --appdir DIR [--host HOST] LISTFILE OUTDIR",
+                  thumbpagesVerb);
 
 } // namespace
 } // namespace quillon::cli

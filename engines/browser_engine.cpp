@@ -77,6 +77,8 @@ public:
         QWebEngineSettings* s = view_->settings();
         // Local pages (the script pages, tmp.htm) load their media from beside them.
         s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+        // The thumbnail and cache pages are local files that show pictures from the web.
+        s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
         s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
         connect(view_->page(), &QWebEnginePage::linkHovered, this,
                 &BrowserEngine::statusTextChanged);

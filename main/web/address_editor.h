@@ -25,8 +25,8 @@ public:
     QLineEdit* Text2;
     QLabel* Label3; // "値B="
     QLineEdit* Text3;
-    QComboBox* Combo1; // direction
-    QComboBox* Combo2; // kind of replacement
+    QComboBox* Combo1;     // direction
+    QComboBox* Combo2;     // kind of replacement
     QPushButton* Command3; // "実行"
     QPushButton* Command1; // "OK"
     QPushButton* Command2; // "キャンセル"

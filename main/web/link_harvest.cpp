@@ -200,10 +200,9 @@ void attributePass(const QString& t, const QString& attribute, const QString& ba
     }
 }
 
-void bareAddressPass(const QString& t, const CategoryPatterns& patterns,
-                     const HarvestRules& rules, LinkList& list,
-                     const std::function<void()>& tick) {
-    static const QString skip5[] = {QStringLiteral("href="),   QStringLiteral("HREF="),
+void bareAddressPass(const QString& t, const CategoryPatterns& patterns, const HarvestRules& rules,
+                     LinkList& list, const std::function<void()>& tick) {
+    static const QString skip5[] = {QStringLiteral("href="),  QStringLiteral("HREF="),
                                     QStringLiteral("ref=\""), QStringLiteral("REF=\""),
                                     QStringLiteral("src=\""), QStringLiteral("SRC=\"")};
     qsizetype s = 0;
@@ -271,11 +270,11 @@ bool isNumberedRange(const QString& text) {
     if (!text.contains(u'['))
         return false;
     static const QStringList patterns = {
-        QStringLiteral("*[[]#-#]*"),         QStringLiteral("*[[]##-##]*"),
-        QStringLiteral("*[[]###-###]*"),     QStringLiteral("*[[]####-####]*"),
-        QStringLiteral("*[[]#-##]*"),        QStringLiteral("*[[]##-###]*"),
-        QStringLiteral("*[[]###-####]*"),    QStringLiteral("*[[]#-###]*"),
-        QStringLiteral("*[[]##-####]*"),     QStringLiteral("*[[]#-####]*")};
+        QStringLiteral("*[[]#-#]*"),      QStringLiteral("*[[]##-##]*"),
+        QStringLiteral("*[[]###-###]*"),  QStringLiteral("*[[]####-####]*"),
+        QStringLiteral("*[[]#-##]*"),     QStringLiteral("*[[]##-###]*"),
+        QStringLiteral("*[[]###-####]*"), QStringLiteral("*[[]#-###]*"),
+        QStringLiteral("*[[]##-####]*"),  QStringLiteral("*[[]#-####]*")};
     for (const QString& p : patterns)
         if (wildcardMatch(text, p))
             return true;

@@ -22,15 +22,15 @@ QStringList categoryItems();
 bool categoryPatterns(const QString& item, CategoryPatterns* out);
 
 struct HarvestRules {
-    bool bareAddresses = true;   // LinkOpen1: the bare-address pass
-    bool hrefPass = true;        // LinkOpen2
-    bool srcPass = true;         // LinkOpen3
-    bool expandRanges = true;    // LinkOpen4
-    bool dropRedirect2 = true;   // LinkOpen5
-    QString redirectHost1;       // "/" + host + "/" becomes "/"; empty: rule off
-    QString redirectHost2;       // "/" + host removed when dropRedirect2; empty: rule off
-    bool https = true;           // "https://" counts as an address wherever "http://" does
-    QString pageAddress;         // the page address box: a link equal to it is not listed
+    bool bareAddresses = true; // LinkOpen1: the bare-address pass
+    bool hrefPass = true;      // LinkOpen2
+    bool srcPass = true;       // LinkOpen3
+    bool expandRanges = true;  // LinkOpen4
+    bool dropRedirect2 = true; // LinkOpen5
+    QString redirectHost1;     // "/" + host + "/" becomes "/"; empty: rule off
+    QString redirectHost2;     // "/" + host removed when dropRedirect2; empty: rule off
+    bool https = true;         // "https://" counts as an address wherever "http://" does
+    QString pageAddress;       // the page address box: a link equal to it is not listed
 };
 
 // The harvested links, in order, with a hash set beside them for the duplicate test.

@@ -63,15 +63,15 @@ HarvestRules LinkHarvester::rules() const {
 }
 
 void LinkHarvester::setHarvestControlsEnabled(bool enabled) {
-    for (QWidget* c : std::initializer_list<QWidget*>{w_.Combo4, w_.Text4, w_.Command8,
-                                                      w_.Command9, w_.Command10, w_.Option1,
-                                                      w_.Option2, w_.Option3})
+    for (QWidget* c :
+         std::initializer_list<QWidget*>{w_.Combo4, w_.Text4, w_.Command8, w_.Command9,
+                                         w_.Command10, w_.Option1, w_.Option2, w_.Option3})
         c->setEnabled(enabled);
 }
 
 void LinkHarvester::showLinkViewControls(const QString& page) {
-    for (QWidget* c : std::initializer_list<QWidget*>{w_.Option1, w_.Option2, w_.Option3,
-                                                      w_.Text2, w_.Command8, w_.Command9})
+    for (QWidget* c : std::initializer_list<QWidget*>{w_.Option1, w_.Option2, w_.Option3, w_.Text2,
+                                                      w_.Command8, w_.Command9})
         c->hide();
     if (hooks.setHarvestMenuVisible)
         hooks.setHarvestMenuVisible(false);
@@ -125,8 +125,8 @@ void LinkHarvester::enterLinkView(bool split) {
 void LinkHarvester::leaveLinkView() {
     for (QWidget* c : std::initializer_list<QWidget*>{w_.Combo4, w_.Command10, w_.Text4})
         c->hide();
-    for (QWidget* c : std::initializer_list<QWidget*>{w_.Option1, w_.Option2, w_.Option3,
-                                                      w_.Text2, w_.Command8, w_.Command9})
+    for (QWidget* c : std::initializer_list<QWidget*>{w_.Option1, w_.Option2, w_.Option3, w_.Text2,
+                                                      w_.Command8, w_.Command9})
         c->show();
     if (hooks.setHarvestMenuVisible)
         hooks.setHarvestMenuVisible(true);
@@ -184,10 +184,11 @@ void LinkHarvester::harvestPage(const CategoryPatterns& patterns, const QString&
         const QString example = QStringLiteral("(例:") + exampleAddress() + u')';
         const QString answer =
             services_.dialogs
-                ? services_.dialogs->input(
-                      QStringLiteral("ハードディスク上のhtmのリンク列挙は元のアドレスを入力する必要があります。") +
-                          example,
-                      QStringLiteral("アドレス入力"), QStringLiteral("http://"), &w_)
+                ? services_.dialogs->input(QStringLiteral("ハードディスク上のhtmのリンク列挙は元の"
+                                                          "アドレスを入力する必要があります。") +
+                                               example,
+                                           QStringLiteral("アドレス入力"),
+                                           QStringLiteral("http://"), &w_)
                 : QString();
         if (answer.isEmpty()) {
             finish();

@@ -17,9 +17,9 @@ struct Settings;
 // What the link view needs from the web list and the thumbnail pages. An empty hook is a
 // skipped step.
 struct LinkViewHooks {
-    std::function<void()> saveWebList;  // writes "WebList.lst" from the lists
-    std::function<void()> loadWebList;  // appends the saved addresses to the lists
-    std::function<void()> writeCachePages;   // cache pages and their pre-reading
+    std::function<void()> saveWebList;     // writes "WebList.lst" from the lists
+    std::function<void()> loadWebList;     // appends the saved addresses to the lists
+    std::function<void()> writeCachePages; // cache pages and their pre-reading
     std::function<void()> closePreReading;
     // Shows or hides the web menu's "リンクを取得" and the separator above it.
     std::function<void(bool visible)> setHarvestMenuVisible;

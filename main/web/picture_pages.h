@@ -30,7 +30,6 @@ QStringList buildPicturePages(const QStringList& list, PicturePageMode mode, int
 // names and leaving others alone. A page that cannot be written is skipped. Returns the page
 // count.
 int writePicturePages(const QStringList& list, PicturePageMode mode, int perPage,
-                      const QString& appDir, const QString& outDir,
-                      const QString& imageHost = {});
+                      const QString& appDir, const QString& outDir, const QString& imageHost = {});
 
 } // namespace quillon

@@ -20,8 +20,8 @@ WebPictures::~WebPictures() {
 }
 
 void WebPictures::writePages(PicturePageMode mode, int perPage) {
-    pageCount_ = writePicturePages(w_.List1->texts(), mode, perPage, paths_.appDir,
-                                   paths_.appDir, settings_.WebImageHost);
+    pageCount_ = writePicturePages(w_.List1->texts(), mode, perPage, paths_.appDir, paths_.appDir,
+                                   settings_.WebImageHost);
     if (mode == PicturePageMode::Thumbnail) {
         if (services_.shell)
             services_.shell->open(paths_.appDir + picturePageName(mode, 1));

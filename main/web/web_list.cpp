@@ -24,8 +24,7 @@
 namespace quillon {
 
 WebList::WebList(FileListWindow& window, const Settings& settings, const AppPaths& paths,
-                 Services services, PageFetcher& fetcher, LinkHarvester& harvester,
-                 QObject* parent)
+                 Services services, PageFetcher& fetcher, LinkHarvester& harvester, QObject* parent)
     : QObject(parent), w_(window), settings_(settings), paths_(paths), services_(services),
       fetcher_(fetcher), harvester_(harvester) {
     buildMenu();
@@ -58,8 +57,8 @@ void WebList::buildMenu() {
         harvester_.enterLinkView(true);
     });
     websen4 = migiclickwebmode->addSeparator();
-    download = add(QStringLiteral("ダウンロード"),
-                   [this] { fetcher_.launchDownloadTool(rowAddress()); });
+    download =
+        add(QStringLiteral("ダウンロード"), [this] { fetcher_.launchDownloadTool(rowAddress()); });
     Alldownload = add(QStringLiteral("全てダウンロード"), [this] { downloadAll(); });
     websen1 = migiclickwebmode->addSeparator();
     AdressRename = add(QStringLiteral("アドレス編集"), [this] { openEditor(); });

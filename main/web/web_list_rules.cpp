@@ -48,8 +48,8 @@ QString folderAboveAddress(const QString& address) {
     return slash < 0 ? QString() : a.left(slash + 1);
 }
 
-QString editorReplaceLine(const QString& line, const QString& a, const QString& b,
-                          int direction, int kind) {
+QString editorReplaceLine(const QString& line, const QString& a, const QString& b, int direction,
+                          int kind) {
     const QString l = line.left(kMaxEditorLine);
     if (a.isEmpty())
         return l;

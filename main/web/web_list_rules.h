@@ -31,7 +31,7 @@ QString folderAboveAddress(const QString& address);
 // The address editor's replacement over one line (already cut to 255 characters). direction
 // 0 front / 1 back; kind 0 replace A by B / 1 replace up to A by B. The line unchanged when
 // the rule gives nothing (A not in it, A empty).
-QString editorReplaceLine(const QString& line, const QString& a, const QString& b,
-                          int direction, int kind);
+QString editorReplaceLine(const QString& line, const QString& a, const QString& b, int direction,
+                          int kind);
 
 } // namespace quillon

@@ -42,7 +42,9 @@ public:
         qDeleteAll(sockets_);
     }
     QString url(const char* path) const {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(QLatin1String(path));
+        return QStringLiteral("http://127.0.0.1:%1%2")
+            .arg(server_.serverPort())
+            .arg(QLatin1String(path));
     }
     bool listening = false;
     QStringList paths;
@@ -97,7 +99,8 @@ protected:
     void start(QProcess& p, const QString& address, const QString& target, qint64 mode) {
         p.setProgram(program());
         if (!address.isNull())
-            p.setArguments({u'"' + address + "///" + target + "///" + QString::number(mode) + u'"'});
+            p.setArguments(
+                {u'"' + address + "///" + target + "///" + QString::number(mode) + u'"'});
         p.start();
         ASSERT_TRUE(p.waitForStarted(10000));
     }

@@ -51,8 +51,8 @@ TEST(WebVerbs, HarvestListsTheLinksOfAPageFile) {
               QStringLiteral("zip/lzh/rar/exe"), QStringLiteral("--no-https"), page,
               QStringLiteral("http://h/d/i.html")});
     EXPECT_EQ(r.out, QStringLiteral("http://h/d/https:/s/y.zip\n"));
-    r = tool({QStringLiteral("harvest"), QStringLiteral("--category"), QStringLiteral("nope"),
-              page, QStringLiteral("http://h/")});
+    r = tool({QStringLiteral("harvest"), QStringLiteral("--category"), QStringLiteral("nope"), page,
+              QStringLiteral("http://h/")});
     EXPECT_NE(r.code, 0);
     r = tool({QStringLiteral("harvest"), dir.path() + QStringLiteral("/missing"),
               QStringLiteral("http://h/")});
@@ -78,9 +78,9 @@ TEST(WebVerbs, ThumbpagesWritesThePagesAndPrintsTheCount) {
     const QString out = dir.path() + QStringLiteral("/out");
     QDir().mkpath(out);
     write(out + QStringLiteral("/keep.txt"), "x");
-    ToolRun r = tool({QStringLiteral("thumbpages"), QStringLiteral("--mode"), QStringLiteral("thumb"),
-                  QStringLiteral("--per"), QStringLiteral("100"), QStringLiteral("--appdir"),
-                  QStringLiteral("/opt/q/"), list, out});
+    ToolRun r = tool({QStringLiteral("thumbpages"), QStringLiteral("--mode"),
+                      QStringLiteral("thumb"), QStringLiteral("--per"), QStringLiteral("100"),
+                      QStringLiteral("--appdir"), QStringLiteral("/opt/q/"), list, out});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, QStringLiteral("3\n"));
     EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name),
@@ -89,7 +89,8 @@ TEST(WebVerbs, ThumbpagesWritesThePagesAndPrintsTheCount) {
     QFile p3(out + QStringLiteral("/WebTemp(3).htm"));
     ASSERT_TRUE(p3.open(QIODevice::ReadOnly));
     const QString page = QString::fromUtf8(p3.readAll());
-    EXPECT_TRUE(page.contains(QStringLiteral("<A HREF=\"/opt/q/WebTemp(1).htm\">1ページ目</A>　\r\n")));
+    EXPECT_TRUE(
+        page.contains(QStringLiteral("<A HREF=\"/opt/q/WebTemp(1).htm\">1ページ目</A>　\r\n")));
     EXPECT_EQ(page.count(QStringLiteral("<IMG ")), 50);
     r = tool({QStringLiteral("thumbpages"), QStringLiteral("--mode"), QStringLiteral("cache"),
               QStringLiteral("--per"), QStringLiteral("20"), QStringLiteral("--appdir"),
@@ -99,6 +100,7 @@ TEST(WebVerbs, ThumbpagesWritesThePagesAndPrintsTheCount) {
     ASSERT_TRUE(c1.open(QIODevice::ReadOnly));
     EXPECT_TRUE(c1.readAll().contains("<IMG SRC=\"\" WIDTH=200>"));
     EXPECT_EQ(tool({QStringLiteral("thumbpages"), QStringLiteral("--mode"), QStringLiteral("x"),
-                    list, out}).code,
+                    list, out})
+                  .code,
               2);
 }

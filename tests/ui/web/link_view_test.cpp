@@ -24,8 +24,8 @@ protected:
             window.mirrorPathList();
         };
         // The web list the user right-clicks in.
-        window.List1->addItems({QStringLiteral("http://h/d/index.html"),
-                                QStringLiteral("http://h/p[1-3].jpg")});
+        window.List1->addItems(
+            {QStringLiteral("http://h/d/index.html"), QStringLiteral("http://h/p[1-3].jpg")});
         window.mirrorPathList();
     }
     int saves = 0;
@@ -50,12 +50,12 @@ TEST_F(LinkView, EnteringHarvestsTheRightClickedPage) {
     EXPECT_FALSE(window.Combo4->isHidden());
     EXPECT_EQ(window.Text4->text(), QStringLiteral("http://h/d/index.html"));
     EXPECT_EQ(window.Combo4->currentText(), QStringLiteral("(すべてのファイル)"));
-    for (QWidget* c : std::initializer_list<QWidget*>{window.Option1, window.Option2,
-                                                      window.Option3, window.Text2,
-                                                      window.Command8, window.Command9})
+    for (QWidget* c :
+         std::initializer_list<QWidget*>{window.Option1, window.Option2, window.Option3,
+                                         window.Text2, window.Command8, window.Command9})
         EXPECT_TRUE(c->isHidden());
-    for (QWidget* c : std::initializer_list<QWidget*>{window.Combo4, window.Text4,
-                                                      window.Command10, window.Option1})
+    for (QWidget* c : std::initializer_list<QWidget*>{window.Combo4, window.Text4, window.Command10,
+                                                      window.Option1})
         EXPECT_TRUE(c->isEnabled());
     EXPECT_TRUE(window.Label3->isHidden());
 
@@ -109,7 +109,8 @@ TEST_F(LinkView, PageFromDiskAsksForItsAddress) {
     EXPECT_EQ(fakes.dialogs.shown[0].kind, QStringLiteral("input"));
     EXPECT_EQ(fakes.dialogs.shown[0].title, QStringLiteral("アドレス入力"));
     EXPECT_EQ(fakes.dialogs.shown[0].text,
-              QStringLiteral("ハードディスク上のhtmのリンク列挙は元のアドレスを入力する必要があります。") +
+              QStringLiteral(
+                  "ハードディスク上のhtmのリンク列挙は元のアドレスを入力する必要があります。") +
                   example);
     EXPECT_EQ(window.List1->texts().value(0), QStringLiteral("http://host/dir/a.html"));
     EXPECT_TRUE(launcher.calls.empty());
@@ -124,8 +125,9 @@ TEST_F(LinkView, PageFromDiskAsksForItsAddress) {
     // Another local path as the answer is refused.
     fakes.dialogs.inputs = {QStringLiteral("/home/me/x.html")};
     harvester->harvestPage({QStringLiteral("*")}, file);
-    EXPECT_EQ(fakes.dialogs.messageTexts(),
-              QStringList{QStringLiteral("ハードディスク上のファイルは指定出来ません｡ ") + example});
+    EXPECT_EQ(
+        fakes.dialogs.messageTexts(),
+        QStringList{QStringLiteral("ハードディスク上のファイルは指定出来ません｡ ") + example});
     EXPECT_EQ(window.List1->count(), 0);
 
     // A file that is not there cannot be read; nothing is asked.
@@ -148,10 +150,10 @@ TEST(LinkViewApp, AllLinksOfAPageFromOutside) {
     EXPECT_EQ(w.listMode, 1);
     EXPECT_FALSE(w.Command10->isHidden());
     EXPECT_EQ(w.Text4->text(), file);
-    EXPECT_EQ(w.List1->texts(),
-              (QStringList{QStringLiteral("http://h/d/a.html"), QStringLiteral("http://other/c.zip"),
-                           QStringLiteral("http://h/d/index.html"),
-                           QStringLiteral("http://h/d/pics/b.JPG")}));
+    EXPECT_EQ(w.List1->texts(), (QStringList{QStringLiteral("http://h/d/a.html"),
+                                             QStringLiteral("http://other/c.zip"),
+                                             QStringLiteral("http://h/d/index.html"),
+                                             QStringLiteral("http://h/d/pics/b.JPG")}));
     EXPECT_EQ(w.List2->texts(), w.List1->texts());
 
     // Another text from outside ends the link view.
@@ -161,4 +163,32 @@ TEST(LinkViewApp, AllLinksOfAPageFromOutside) {
     EXPECT_TRUE(w.List1->texts().contains(QStringLiteral("http://h/img2.jpg")));
     EXPECT_FALSE(w.List1->texts().contains(QStringLiteral("http://h/img[1-2].jpg")));
     EXPECT_EQ(w.List2->texts(), w.List1->texts());
+}
+
+TEST(LinkViewApp, ItemOpenerFetchesThroughTheDownloader) {
+    TestApp t;
+    FileListWindow& w = t->fileList();
+    w.Option2->click();
+    const QString app = t.dir.path();
+    const QString program = app + QStringLiteral("prg/DLPRG/Quillon_DLPrg");
+    ASSERT_EQ(w.listMode, 1);
+    // The media tag check asks for the first 1023 characters of a picture address.
+    w.List1->addItem(QStringLiteral("http://h/a.jpg"));
+    w.List1->addItem(QStringLiteral("http://h/b.gif"));
+    w.mirrorPathList();
+    t.fakes.processes.calls.clear();
+    w.List1->setCurrentRow(0);
+    ASSERT_FALSE(t.fakes.processes.calls.empty());
+    EXPECT_EQ(t.fakes.processes.calls[0].program, program);
+    EXPECT_EQ(t.fakes.processes.calls[0].arguments,
+              QStringList{QStringLiteral("\"http://h/a.jpg///") + app +
+                          QStringLiteral("ramdl.tmp///1023\"")});
+    // A ".gif" address is downloaded to "Temp.gif" (after its own tag check).
+    t.fakes.processes.calls.clear();
+    w.List1->setCurrentRow(1);
+    ASSERT_EQ(t.fakes.processes.calls.size(), 2u);
+    EXPECT_EQ(t.fakes.processes.calls[1].arguments,
+              QStringList{QStringLiteral("\"http://h/b.gif///") + app +
+                          QStringLiteral("Temp.gif///0\"")});
+    EXPECT_TRUE(w.Label3->isHidden());
 }

@@ -14,8 +14,8 @@ TEST_F(PageFetch, StartsTheDownloaderWithTheExchangeArgumentAndWaitsForTheFile) 
     EXPECT_FALSE(fetcher->pageFetch(QStringLiteral("http://h/dir/"), target));
     ASSERT_EQ(launcher.calls.size(), 1u);
     EXPECT_EQ(launcher.calls[0].program, dir.path() + QStringLiteral("prg/DLPRG/Quillon_DLPrg"));
-    EXPECT_EQ(launcher.calls[0].arguments,
-              QStringList{u'"' + QStringLiteral("http://h/dir////") + target + QStringLiteral("///0\"")});
+    EXPECT_EQ(launcher.calls[0].arguments, QStringList{u'"' + QStringLiteral("http://h/dir////") +
+                                                       target + QStringLiteral("///0\"")});
     EXPECT_TRUE(QFile::exists(target));
     EXPECT_TRUE(window.Label3->isHidden());
     EXPECT_FALSE(window.Timer1->isActive());
@@ -44,7 +44,8 @@ TEST_F(PageFetch, HeadFetchReturnsTheQuotedField) {
         EXPECT_TRUE(args.value(0).endsWith(QStringLiteral("///1023\"")));
         writeBytes(paths.resultFilePath(), "\"<html>he said \"hi\"\r\n");
     };
-    EXPECT_EQ(fetcher->headFetch(QStringLiteral("http://h/a.jpg"), 1023), QStringLiteral("<html>he said "));
+    EXPECT_EQ(fetcher->headFetch(QStringLiteral("http://h/a.jpg"), 1023),
+              QStringLiteral("<html>he said "));
     launcher.onStart = [this](const QString&, const QStringList&) {
         writeBytes(paths.resultFilePath(), "\"\"\r\n");
     };

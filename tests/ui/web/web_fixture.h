@@ -36,9 +36,7 @@ public:
             onStart(program, arguments);
         return startResult;
     }
-    int runAndWait(const QString&, const QStringList&, bool, const QString&) override {
-        return -1;
-    }
+    int runAndWait(const QString&, const QStringList&, bool, const QString&) override { return -1; }
 };
 
 inline void writeBytes(const QString& path, const QByteArray& bytes) {
@@ -62,8 +60,7 @@ protected:
             if (downloaderRunning > 0)
                 --downloaderRunning;
         };
-        harvester =
-            std::make_unique<LinkHarvester>(window, settings, paths, services, *fetcher);
+        harvester = std::make_unique<LinkHarvester>(window, settings, paths, services, *fetcher);
     }
     // The downloader stand-in writes this page for every fetch into the target.
     void servePage(const QByteArray& page) {

@@ -1,3 +1,4 @@
+#include "main/browser/folder_browser.h"
 #include "main/web/pre_reading.h"
 #include "main/web/web_list.h"
 #include "tests/support/engine_doubles.h"
@@ -5,10 +6,13 @@
 #include "tests/ui/web/web_fixture.h"
 
 #include <QAction>
-#include <QComboBox>
-#include <QGuiApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -63,7 +67,8 @@ TEST_F(WebListFixture, AddButtonPutsTheAddressInItsSortedPlace) {
     EXPECT_EQ(window.Text2->text(), QStringLiteral("http://h/b/"));
     window.Text2->setText(QStringLiteral("h/x"));
     window.Command8->click();
-    EXPECT_EQ(fakes.dialogs.messageTexts(), QStringList{QStringLiteral("アドレスを入力してください。")});
+    EXPECT_EQ(fakes.dialogs.messageTexts(),
+              QStringList{QStringLiteral("アドレスを入力してください。")});
     EXPECT_EQ(window.List1->count(), 2);
     window.Command9->click();
     EXPECT_EQ(window.List1->count() + window.List2->count(), 0);
@@ -76,8 +81,8 @@ TEST_F(WebListFixture, MenuEntriesFollowTheRow) {
     struct Case {
         int row;
         bool harvest, split;
-    } cases[] = {{0, false, false}, {1, true, false}, {2, true, false}, {3, true, false},
-                 {4, false, true}};
+    } cases[] = {
+        {0, false, false}, {1, true, false}, {2, true, false}, {3, true, false}, {4, false, true}};
     for (const Case& c : cases) {
         ASSERT_TRUE(list->prepareMenu(c.row));
         EXPECT_EQ(list->WebListMake->isVisible(), c.harvest) << c.row;
@@ -110,9 +115,9 @@ TEST_F(WebListFixture, MenuActions) {
     list->webopen0->trigger();
     list->prepareMenu(1);
     list->webopen1->trigger();
-    EXPECT_EQ(fakes.shell.opened, (QStringList{QStringLiteral("http://h/a/"),
-                                               QStringLiteral("http://h/a/b.jpg"),
-                                               QStringLiteral("http://h/")}));
+    EXPECT_EQ(fakes.shell.opened,
+              (QStringList{QStringLiteral("http://h/a/"), QStringLiteral("http://h/a/b.jpg"),
+                           QStringLiteral("http://h/")}));
     QStringList inBrowser;
     list->openInBrowser = [&](const QString& a) { inBrowser << a; };
     list->WebBrowser0->trigger();
@@ -146,7 +151,8 @@ TEST_F(WebListFixture, AddressEditorReplacesAndRewritesTheList) {
     EXPECT_EQ(e->Text1->toPlainText(), QStringLiteral("http://h/thumb/b.jpg\nhttp://h/z.png"));
     e->Text1->setPlainText(QStringLiteral("http://h/y/\n\nhttp://h/thumb/b.jpg"));
     e->Command1->click();
-    const QStringList rows = {QStringLiteral("http://h/thumb/b.jpg"), QStringLiteral("http://h/y/")};
+    const QStringList rows = {QStringLiteral("http://h/thumb/b.jpg"),
+                              QStringLiteral("http://h/y/")};
     EXPECT_EQ(window.List1->texts(), rows);
     EXPECT_EQ(window.List2->texts(), rows);
     QCoreApplication::processEvents();
@@ -226,6 +232,31 @@ TEST(WebListApp, SurvivesARestartAndTheLinkViewSavesIt) {
     TestApp t2(o);
     t2.dir.writeFile(QStringLiteral("WebList.lst"), saved);
     t2->fileList().Option2->click();
-    EXPECT_EQ(t2->fileList().List1->texts(),
-              (QStringList{QStringLiteral("http://h/a[1-2].jpg"), QStringLiteral("http://h/kept/")}));
+    EXPECT_EQ(t2->fileList().List1->texts(), (QStringList{QStringLiteral("http://h/a[1-2].jpg"),
+                                                          QStringLiteral("http://h/kept/")}));
+}
+
+TEST(WebListApp, RightClickInWebModeOpensTheWebMenu) {
+    TestApp t;
+    FileListWindow& w = t->fileList();
+    w.resize(300, 800);
+    w.Option2->click();
+    w.List1->addItems({QStringLiteral("http://h/a/"), QStringLiteral("http://h/b.jpg")});
+    w.mirrorPathList();
+    // Below the last row: the last row.
+    QContextMenuEvent below(QContextMenuEvent::Mouse, QPoint(10, w.List1->viewport()->height() - 2),
+                            w.List1->viewport()->mapToGlobal(QPoint(10, 10)));
+    QCoreApplication::sendEvent(w.List1->viewport(), &below);
+    EXPECT_EQ(t->webList()->rightClickedRow(), 1);
+    EXPECT_TRUE(t->webList()->migiclickwebmode->isVisible());
+    t->webList()->migiclickwebmode->hide();
+
+    // The add button's right button offers "複数追加".
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5),
+                        w.Command8->mapToGlobal(QPointF(5, 5)), Qt::RightButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(w.Command8, &release);
+    EXPECT_TRUE(t->webList()->addMenu->isVisible());
+    t->webList()->addMenu->hide();
+    EXPECT_EQ(w.List1->count(), 2);
 }

@@ -31,8 +31,8 @@ TEST(Exchange, SplitsAddressTargetAndMode) {
 }
 
 TEST(Exchange, ArgumentRoundTripsThroughTheQuotes) {
-    const QString arg = exchangeArgument(QStringLiteral("http://h/d/"),
-                                         QStringLiteral("/tmp/q dir/ramdl.tmp"), 0);
+    const QString arg =
+        exchangeArgument(QStringLiteral("http://h/d/"), QStringLiteral("/tmp/q dir/ramdl.tmp"), 0);
     EXPECT_EQ(arg, QStringLiteral("\"http://h/d/////tmp/q dir/ramdl.tmp///0\""));
     const Exchange e = parseExchange(unquote(arg));
     EXPECT_EQ(e.address, QStringLiteral("http://h/d/"));

@@ -53,8 +53,8 @@ TEST(LinkHarvest, CasesOfOneLink) {
         {"go to www.site.org/page.html<br>\"", "http://www.site.org/page.html"},
     };
     for (const Case& c : cases) {
-        const QStringList got = harvest(QString::fromUtf8(c.page),
-                                        QStringLiteral("http://h/d/index.html"));
+        const QStringList got =
+            harvest(QString::fromUtf8(c.page), QStringLiteral("http://h/d/index.html"));
         const QStringList want =
             *c.expected ? QStringList{QString::fromUtf8(c.expected)} : QStringList{};
         EXPECT_EQ(got, want) << c.page;
@@ -87,8 +87,8 @@ TEST(LinkHarvest, PictureCategoryKeepsCaseAndRefusesQueries) {
 }
 
 TEST(LinkHarvest, PassesFollowTheirSwitches) {
-    const QString page = QStringLiteral(
-        "<a href=\"a.html\"><img src=\"b.gif\"> ttp://h/c.zip <br> \"");
+    const QString page =
+        QStringLiteral("<a href=\"a.html\"><img src=\"b.gif\"> ttp://h/c.zip <br> \"");
     HarvestRules r;
     r.hrefPass = false;
     EXPECT_EQ(harvest(page, QStringLiteral("http://h/"), kAll, r),

@@ -16,7 +16,8 @@ TEST(WebListRules, FirstTwoHundredFiftyFiveNonEmptyLines) {
     ASSERT_EQ(entries.size(), 255);
     EXPECT_EQ(entries.last(), QStringLiteral("http://h/254"));
     EXPECT_EQ(webListText({}), QStringLiteral("\r\n"));
-    EXPECT_EQ(webListText({QStringLiteral("a"), QStringLiteral("b")}), QStringLiteral("a\r\nb\r\n"));
+    EXPECT_EQ(webListText({QStringLiteral("a"), QStringLiteral("b")}),
+              QStringLiteral("a\r\nb\r\n"));
 }
 
 TEST(WebListRules, MenuHeaders) {
@@ -33,21 +34,24 @@ TEST(WebListRules, MenuHeaders) {
 
 TEST(WebListRules, HarvestOfferedForPagesAndFolders) {
     EXPECT_FALSE(offersLinkHarvest(QStringLiteral("http://h/dir/pic.jpg")));
-    for (const char* page : {"http://h/dir/", "http://h/index.html", "http://h/dir",
-                             "http://h/a.htm"})
+    for (const char* page :
+         {"http://h/dir/", "http://h/index.html", "http://h/dir", "http://h/a.htm"})
         EXPECT_TRUE(offersLinkHarvest(QString::fromLatin1(page))) << page;
 }
 
 TEST(WebListRules, FolderAbove) {
-    EXPECT_EQ(folderAboveAddress(QStringLiteral("http://h/a/b.jpg")), QStringLiteral("http://h/a/"));
+    EXPECT_EQ(folderAboveAddress(QStringLiteral("http://h/a/b.jpg")),
+              QStringLiteral("http://h/a/"));
     EXPECT_EQ(folderAboveAddress(QStringLiteral("http://h/a/")), QStringLiteral("http://h/"));
 }
 
 TEST(WebListRules, EditorReplacements) {
     const QString l = QStringLiteral("http://h/a/b.jpg");
     const QString b = QStringLiteral("/thumb/");
-    EXPECT_EQ(editorReplaceLine(l, QStringLiteral("/"), b, 1, 0), QStringLiteral("http://h/a/thumb/b.jpg"));
-    EXPECT_EQ(editorReplaceLine(l, QStringLiteral("/"), b, 1, 1), QStringLiteral("http://h/a//thumb/"));
+    EXPECT_EQ(editorReplaceLine(l, QStringLiteral("/"), b, 1, 0),
+              QStringLiteral("http://h/a/thumb/b.jpg"));
+    EXPECT_EQ(editorReplaceLine(l, QStringLiteral("/"), b, 1, 1),
+              QStringLiteral("http://h/a//thumb/"));
     EXPECT_EQ(editorReplaceLine(l, QStringLiteral("h/"), QStringLiteral("x/"), 0, 0),
               QStringLiteral("http://x/a/b.jpg"));
     EXPECT_EQ(editorReplaceLine(l, QStringLiteral("a/"), QStringLiteral("ftp://"), 0, 1),
