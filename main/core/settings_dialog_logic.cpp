@@ -75,9 +75,9 @@ void SettingsDialog::connectLive() {
     connect(Command5, &QPushButton::clicked, this, [this] {
         if (!services_.dialogs)
             return;
-        const QString chosen = services_.dialogs->openFile(
-            {QString(), Text10->text(), QStringLiteral("*.exe"),
-             QStringLiteral("実行ファイル (*.exe)|*.exe"), this});
+        const QString chosen =
+            services_.dialogs->openFile({QString(), Text10->text(), QStringLiteral("*.exe"),
+                                         QStringLiteral("実行ファイル (*.exe)|*.exe"), this});
         if (!chosen.isEmpty())
             Text10->setText(chosen);
     });
@@ -91,7 +91,8 @@ void SettingsDialog::connectLive() {
             Text11->setText(chosen);
     });
     connect(Command6, &QPushButton::clicked, this, [this] {
-        launchTool(QStringLiteral("prg/Execute"), QStringLiteral("関連付けツールが見つかりません。"));
+        launchTool(QStringLiteral("prg/Execute"),
+                   QStringLiteral("関連付けツールが見つかりません。"));
     });
     connect(Command7, &QPushButton::clicked, this, [this] {
         // The registrar is a companion program of its own; started when it is there.
@@ -402,15 +403,16 @@ bool SettingsDialog::checkFolder(QLineEdit* field, const QString& text, bool fil
 
 void SettingsDialog::ok() {
     // The three paths are taken over one by one; a later failing check keeps them.
-    if (!checkFolder(Text9, QStringLiteral("「フォルダパス」で指定したディレクトリが存在しません。"),
-                     false))
+    if (!checkFolder(
+            Text9, QStringLiteral("「フォルダパス」で指定したディレクトリが存在しません。"), false))
         return;
     settings_.Folder = Text9->text();
     if (fileList_)
         fileList_->Image4->setToolTip(Text9->text());
-    if (!checkFolder(Text5,
-                     QStringLiteral("「一時解凍ファイル保存先」で指定したディレクトリが存在しません。"),
-                     false))
+    if (!checkFolder(
+            Text5,
+            QStringLiteral("「一時解凍ファイル保存先」で指定したディレクトリが存在しません。"),
+            false))
         return;
     settings_.ArcTempDir = Text5->text();
     if (!checkFolder(Text10,
@@ -467,10 +469,9 @@ void SettingsDialog::ok() {
     if (Check5->isChecked()) {
         settings_.FrashBG = 1;
         if (flash)
-            flash->setBackgroundColorText(
-                QString::number(HScroll[1]->value(), 16).toUpper() +
-                QString::number(HScroll[2]->value(), 16).toUpper() +
-                QString::number(HScroll[3]->value(), 16).toUpper());
+            flash->setBackgroundColorText(QString::number(HScroll[1]->value(), 16).toUpper() +
+                                          QString::number(HScroll[2]->value(), 16).toUpper() +
+                                          QString::number(HScroll[3]->value(), 16).toUpper());
     } else {
         settings_.FrashBG = 0;
         if (flash)

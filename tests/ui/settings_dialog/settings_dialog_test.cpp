@@ -8,13 +8,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QLabel>
-#include <QSlider>
 #include <QScrollBar>
+#include <QSlider>
 #include <QTabBar>
 #include <QTest>
 
@@ -117,11 +117,11 @@ TEST(SettingsDialog, FieldRulesOnEveryChange) {
         const char* typed;
         const char* shown;
     } cases[] = {
-        {d->Text1[1], "70", "60"},   {d->Text1[1], "", "0"},      {d->Text1[4], "abc", "0"},
-        {d->Text2[3], "60", "59"},   {d->Text2[1], "125", "125"}, {d->Text6, "1000", "999"},
-        {d->Text6, "", "10"},        {d->Text8[0], "2000", "1600"}, {d->Text8[1], "", "600"},
-        {d->Text12, "0", "1"},       {d->Text13, "1000", "999"},  {d->Text7, "999999", "999999"},
-        {d->Text7, "-3", "1"}, {d->Text7, "1000000", "100000"}, // six digits at most
+        {d->Text1[1], "70", "60"}, {d->Text1[1], "", "0"},          {d->Text1[4], "abc", "0"},
+        {d->Text2[3], "60", "59"}, {d->Text2[1], "125", "125"},     {d->Text6, "1000", "999"},
+        {d->Text6, "", "10"},      {d->Text8[0], "2000", "1600"},   {d->Text8[1], "", "600"},
+        {d->Text12, "0", "1"},     {d->Text13, "1000", "999"},      {d->Text7, "999999", "999999"},
+        {d->Text7, "-3", "1"},     {d->Text7, "1000000", "100000"}, // six digits at most
     };
     for (const Case& c : cases) {
         r.type(c.field, QString::fromUtf8(c.typed));
@@ -152,7 +152,8 @@ TEST(SettingsDialog, RepeatTimesComparedOnlyWithTheEndBox) {
     EXPECT_TRUE(d->isVisible());
     r.type(d->Text2[4], "30");
     d->ok();
-    EXPECT_EQ(r.messages().last(), QStringLiteral("終了時間と開始時間が同じ値で設定されています。"));
+    EXPECT_EQ(r.messages().last(),
+              QStringLiteral("終了時間と開始時間が同じ値で設定されています。"));
     EXPECT_TRUE(d->isVisible());
     // With the end box clear the times are not compared; the end box counts as 0.
     d->Check3->setChecked(false);
