@@ -5,6 +5,7 @@
 #include "common/numbers.h"
 #include "engines/engine_interfaces.h"
 #include "main/browser/file_list_window.h"
+#include "main/core/startup_files.h"
 #include "main/playback/key_config_capture_fields.h"
 #include "main/playback/player_window.h"
 #include "main/systools/report.h"
@@ -70,8 +71,8 @@ void SettingsDialog::connectLive() {
         if (!chosen.isEmpty())
             f->setText(chosen);
     };
-    connect(Command4, &QPushButton::clicked, this, [=] { pickFolder(Text9); });
-    connect(Command10, &QPushButton::clicked, this, [=] { pickFolder(Text5); });
+    connect(Command4, &QPushButton::clicked, this, [this, pickFolder] { pickFolder(Text9); });
+    connect(Command10, &QPushButton::clicked, this, [this, pickFolder] { pickFolder(Text5); });
     connect(Command5, &QPushButton::clicked, this, [this] {
         if (!services_.dialogs)
             return;
@@ -362,11 +363,11 @@ void SettingsDialog::loadDialog() {
     speedBarChanged(HScroll4->value());
     if (hooks_.sendToCaption)
         Command8->setText(hooks_.sendToCaption());
+    // Without the send-to work the button has nothing to do.
+    Command8->setEnabled(bool(hooks_.toggleSendTo));
     List1->clear();
-    for (const QString& entry : scriptTable_) {
-        const qsizetype blank = entry.lastIndexOf(QLatin1Char(' '));
-        List1->addItem(blank >= 0 ? entry.left(blank) : entry);
-    }
+    for (const QString& entry : scriptTable_)
+        List1->addItem(splitScriptEntry(entry).pattern);
     const auto free = freeMemory(services_.figures);
     Label24->setText((free ? oneDecimal(*free) : QStringLiteral("???")) +
                      QStringLiteral("MBのメモリーの空きがあります｡"));

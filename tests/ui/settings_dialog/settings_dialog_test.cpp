@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -73,15 +74,51 @@ TEST(SettingsDialog, EveryBoundSettingHasItsControl) {
         if (k.dialog.kind == DialogControl::None || k.dialog.kind == DialogControl::Options)
             continue;
         EXPECT_NE(r.d->control(k.dialog.control), nullptr) << k.key;
-        if (k.dialog.control2)
+        if (k.dialog.control2) {
             EXPECT_NE(r.d->control(k.dialog.control2), nullptr) << k.key;
+        }
         EXPECT_GE(k.dialog.page, 1) << k.key;
         EXPECT_LE(k.dialog.page, 10) << k.key;
         // The control sits on its page.
         QWidget* c = r.d->control(k.dialog.control);
-        if (c)
+        if (c) {
             EXPECT_TRUE(r.d->Frame1[k.dialog.page]->isAncestorOf(c)) << k.key;
+        }
     }
+}
+
+TEST(SettingsDialog, SendToButtonAndScriptListFromTheirSources) {
+    TestApp t;
+    bool added = false;
+    t->settingsDialogHooks.sendToCaption = [&] {
+        return added ? QStringLiteral("送るを削除する") : QStringLiteral("送るに追加する");
+    };
+    t->settingsDialogHooks.toggleSendTo = [&] { added = !added; };
+    t->openSettingsDialog();
+    SettingsDialog* d = t->settingsDialog();
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->Command8->isEnabled());
+    d->Command8->click();
+    EXPECT_EQ(d->Command8->text(), QStringLiteral("送るを削除する"));
+    d->cancel();
+    // Without the send-to work the button is off.
+    t->settingsDialogHooks = {};
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    t->openSettingsDialog();
+    EXPECT_FALSE(t->settingsDialog()->Command8->isEnabled());
+}
+
+TEST(SettingsDialog, ScriptListShowsThePatternOfEachEntry) {
+    Settings s;
+    FakeServices fakes;
+    SettingsDialog d(s, fakes.services(), QString(), nullptr, nullptr, {},
+                     {"*.bms *.bme Script/bms.htm", "*.mid Script/midi player.htm", "alone"});
+    d.loadDialog();
+    ASSERT_EQ(d.List1->count(), 3);
+    EXPECT_EQ(d.List1->item(0)->text(), QStringLiteral("*.bms *.bme"));
+    EXPECT_EQ(d.List1->item(1)->text(), QStringLiteral("*.mid Script/midi"));
+    EXPECT_EQ(d.List1->item(2)->text(), QStringLiteral("alone"));
+    d.cancel();
 }
 
 TEST(SettingsDialog, LoadShowsTheRunningValues) {
@@ -319,4 +356,12 @@ TEST(SettingsDialog, ToolButtonsAndReports) {
     EXPECT_EQ(d->Text4->toPlainText().count(QStringLiteral("<時刻>")), 1); // replaced
     d->TabStrip1->setCurrentIndex(5);
     EXPECT_GT(d->List3->count(), 0); // the archive libraries
+    // The registrar is started when it is there.
+    d->Command7->click();
+    EXPECT_EQ(r.messages().last(), QStringLiteral("IE右クリック設定ツールが見つかりません。"));
+    ASSERT_TRUE(r.t.dir.writeFile("IEOpen/Ctxreg", "#!/bin/sh\n"));
+    QFile(r.t.dir.file("IEOpen/Ctxreg")).setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    d->Command7->click();
+    ASSERT_EQ(r.t.fakes.processes.calls.size(), 2u);
+    EXPECT_EQ(r.t.fakes.processes.calls[1].program, r.t.dir.file("IEOpen/Ctxreg"));
 }
