@@ -76,12 +76,15 @@ QString read(const QString& path, const QString& section, const QString& key) {
     return QString(u""_qs);
 }
 
-bool write(const QString& path, const QString& section, const QString& key, const QString& value) {
+namespace {
+
+// One write into the lines of a file; false for a text holding a line break.
+bool writeInto(QStringList& lines, const QString& section, const QString& key,
+               const QString& value) {
     // A line break would split the entry into lines of its own (a file name can hold one).
     for (const QString* part : {&section, &key, &value})
         if (part->contains(u'\n') || part->contains(u'\r'))
             return false;
-    QStringList lines = textfile::readLines(path);
     qsizetype header = -1;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString s = sectionName(lines[i]);
@@ -116,7 +119,24 @@ bool write(const QString& path, const QString& section, const QString& key, cons
         if (!replaced)
             lines.insert(lastKey + 1, newLine);
     }
+    return true;
+}
+
+} // namespace
+
+bool write(const QString& path, const QString& section, const QString& key, const QString& value) {
+    QStringList lines = textfile::readLines(path);
+    if (!writeInto(lines, section, key, value))
+        return false;
     return textfile::writeLines(path, lines);
+}
+
+bool writeAll(const QString& path, const QList<Entry>& entries) {
+    QStringList lines = textfile::readLines(path);
+    bool all = true;
+    for (const Entry& e : entries)
+        all = writeInto(lines, e.section, e.key, e.value) && all;
+    return textfile::writeLines(path, lines) && all;
 }
 
 } // namespace quillon::ini

@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QString>
 
 // INI files with the semantics of the classic profile functions: names of sections and keys
@@ -12,6 +13,16 @@ inline constexpr int kMaxValueBytes = 254;
 
 QString read(const QString& path, const QString& section, const QString& key);
 bool write(const QString& path, const QString& section, const QString& key, const QString& value);
+
+// Several writes in one replacement of the file, so a crash never leaves some of them done
+// and others not. An entry whose text holds a line break is left out (as write refuses it)
+// and the result is false; the other entries are still written.
+struct Entry {
+    QString section;
+    QString key;
+    QString value;
+};
+bool writeAll(const QString& path, const QList<Entry>& entries);
 
 // Every settings access goes through one current path. It normally names "Quillon.ini" of the
 // application directory; the virtual-folder code switches it to "VirtualFolder.ini" for its

@@ -229,11 +229,10 @@ QStringList describeSettings(const Settings& s) {
 }
 
 bool writeControlAndJoystick(const QString& iniPath, const Settings& s) {
-    bool ok = true;
+    QList<ini::Entry> entries;
     for (const SettingKey& k : kKeys)
-        ok = ini::write(iniPath, QString::fromLatin1(k.section), QString::fromLatin1(k.key),
-                        k.format(s)) && ok;
-    return ok;
+        entries.push_back({QString::fromLatin1(k.section), QString::fromLatin1(k.key), k.format(s)});
+    return ini::writeAll(iniPath, entries);
 }
 
 } // namespace quillon

@@ -484,8 +484,8 @@ void SettingsDialog::ok() {
         setProcessPriority(priorityFromSetting(settings_.CPU_PRIORITY));
     if (capture_)
         capture_->storeAssignments(settings_);
-    // What OK took over is kept at once, so a crash does not lose it; the exit sequence
-    // writes the same values again.
+    // What OK took over is kept at once, in one replacement of the file, so a crash loses
+    // nothing and never leaves half of it; the exit sequence writes the same values again.
     writeControlAndJoystick(appDir_ + QStringLiteral("Quillon.ini"), settings_);
     finish();
 }
