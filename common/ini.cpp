@@ -111,6 +111,17 @@ bool writeAll(const QString& path, const QString& section,
     return doc.save(path);
 }
 
+bool writeAll(const QString& path, const QList<Entry>& entries) {
+    bool ok = false;
+    Document doc = Document::load(path, &ok);
+    if (!ok)
+        return false;
+    bool all = true;
+    for (const Entry& e : entries)
+        all = doc.write(e.section, e.key, e.value) && all;
+    return doc.save(path) && all;
+}
+
 Document Document::load(const QString& path, bool* ok) {
     Document d;
     QByteArray bytes;

@@ -27,6 +27,15 @@ bool write(const QString& path, const QString& section, const QString& key, cons
 // them or (for a text holding a line break, or a failed write) none.
 bool writeAll(const QString& path, const QString& section,
               const QList<std::pair<QString, QString>>& entries);
+// Writes in several sections in one replacement of the file, so a crash never leaves some of
+// them done and others not. An entry whose text holds a line break is left out (as write
+// refuses it) and the result is false; the other entries are still written.
+struct Entry {
+    QString section;
+    QString key;
+    QString value;
+};
+bool writeAll(const QString& path, const QList<Entry>& entries);
 
 // A settings file held in memory for many writes: loaded once, changed in place, saved once.
 // Lookups are indexed, so a large file costs one read and one write however many keys change.

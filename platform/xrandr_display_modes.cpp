@@ -160,9 +160,9 @@ int XrandrDisplayModes::change(const DisplayMode& mode) {
     if (needW > curW || needH > curH)
         XRRSetScreenSize(d, root, qMax(needW, curW), qMax(needH, curH),
                          mm(qMax(needW, curW), curW, mmW), mm(qMax(needH, curH), curH, mmH));
-    const Status s = XRRSetCrtcConfig(d, out.resources, out.info->crtc, CurrentTime, crtc->x,
-                                      crtc->y, chosen, crtc->rotation, crtc->outputs,
-                                      crtc->noutput);
+    const Status s =
+        XRRSetCrtcConfig(d, out.resources, out.info->crtc, CurrentTime, crtc->x, crtc->y, chosen,
+                         crtc->rotation, crtc->outputs, crtc->noutput);
     // With one output the screen takes the mode's size; with more it keeps its size.
     if (s == RRSetConfigSuccess && out.resources->ncrtc == 1 && (needW != curW || needH != curH))
         XRRSetScreenSize(d, root, needW, needH, mm(needW, curW, mmW), mm(needH, curH, mmH));

@@ -125,6 +125,8 @@ App::App(AppConfig config) : config_(std::move(config)) {
 }
 
 App::~App() {
+    delete settingsDialog_; // an open dialog goes with the program
+    settingsDialog_ = nullptr;
     // The windows go before the parts that watch them.
     if (player_)
         player_->removeEventFilter(this);

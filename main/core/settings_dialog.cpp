@@ -92,8 +92,9 @@ SettingsDialog::~SettingsDialog() = default;
 void SettingsDialog::buildPages() {
     auto* root = new QVBoxLayout(this);
     TabStrip1 = named(new QTabBar, QStringLiteral("TabStrip1"));
-    const char16_t* tabs[] = {u"総合１", u"総合２",   u"WMP",        u"FLASH",     u"画像",
-                              u"アーカイブ", u"Webモード", u"サムネール", u"ｼﾞｮｲｽﾃｨｯｸ", u"ｼｽﾃﾑ情報"};
+    const char16_t* tabs[] = {u"総合１",    u"総合２",     u"WMP",       u"FLASH",
+                              u"画像",      u"アーカイブ", u"Webモード", u"サムネール",
+                              u"ｼﾞｮｲｽﾃｨｯｸ", u"ｼｽﾃﾑ情報"};
     for (const char16_t* t : tabs)
         TabStrip1->addTab(QString::fromUtf16(t));
     TabStrip1->setExpanding(false);
@@ -133,8 +134,10 @@ void SettingsDialog::buildPage1(QWidget* page) {
     QGroupBox* f11 = frame("Frame11");
     auto* g = new QVBoxLayout(f11);
     Check1 = named(new QCheckBox(QStringLiteral("再生時間の保存")), QStringLiteral("Check1"));
-    Check10 = named(new QCheckBox(QStringLiteral("クリックしたらすぐに再生")), QStringLiteral("Check10"));
-    Check11 = named(new QCheckBox(QStringLiteral("再生終了時、次項目に移動")), QStringLiteral("Check11"));
+    Check10 =
+        named(new QCheckBox(QStringLiteral("クリックしたらすぐに再生")), QStringLiteral("Check10"));
+    Check11 =
+        named(new QCheckBox(QStringLiteral("再生終了時、次項目に移動")), QStringLiteral("Check11"));
     Check4 = named(new QCheckBox(QStringLiteral("自動非表示")), QStringLiteral("Check4"));
     Check6 = named(new QCheckBox(QStringLiteral("クイック起動")), QStringLiteral("Check6"));
     Check7 = named(new QCheckBox(QStringLiteral("ショートカットはリンク先を開く")),
@@ -173,7 +176,8 @@ void SettingsDialog::buildPage2(QWidget* page) {
     QGroupBox* f13 = frame("Frame13");
     auto* l13 = new QHBoxLayout(f13);
     Command6 = named(new QPushButton(QStringLiteral("関連付け設定")), QStringLiteral("Command6"));
-    Command7 = named(new QPushButton(QStringLiteral("IE右クリック設定")), QStringLiteral("Command7"));
+    Command7 =
+        named(new QPushButton(QStringLiteral("IE右クリック設定")), QStringLiteral("Command7"));
     Command8 = named(new QPushButton(QStringLiteral("送るに追加する")), QStringLiteral("Command8"));
     for (QPushButton* b : {Command6, Command7, Command8})
         l13->addWidget(b);
@@ -341,9 +345,9 @@ void SettingsDialog::buildPage7(QWidget* page) {
     auto* v = new QVBoxLayout(page);
     QGroupBox* f20 = frame("Frame20");
     auto* g = new QGridLayout(f20);
-    Check9[0] = named(new QCheckBox(QStringLiteral(
-                          "メディアファイルのタグチェック(ブラクラ＆不正リンクの遮断)")),
-                      QStringLiteral("Check9(0)"));
+    Check9[0] = named(
+        new QCheckBox(QStringLiteral("メディアファイルのタグチェック(ブラクラ＆不正リンクの遮断)")),
+        QStringLiteral("Check9(0)"));
     Check9[1] = named(new QCheckBox(QStringLiteral("列挙した画像ファイルを先読みする")),
                       QStringLiteral("Check9(1)"));
     Text12 = field(QStringLiteral("Text12"), 48);
@@ -413,13 +417,23 @@ void SettingsDialog::buildPage9(QWidget* page) {
     auto* v = new QVBoxLayout(page);
     QGroupBox* f24 = frame("Frame24", QStringLiteral("キーコンフィグ"));
     auto* g = new QGridLayout(f24);
-    const char16_t* captions[kKeyActionCount] = {
-        u"前のファイルを選択( ↑ )", u"次のファイルを選択( ↓ )", u"戻る・弱( ≪ )",
-        u"進む・弱( ≫ )",           u"再生・一時停止( > )",     u"戻る・強( ≪≪ )",
-        u"進む・強( ≫≫ )",          u"停止( ■ )",               u"音量上げる( ＋ )",
-        u"音量下げる( － )",         u"ミュート( __ )",          u"WIDE切り替え( < > )",
-        u"全画面表示( ≪≫ )",         u"状態表示( ？ )",          u"ずっと状態表示( \"？\" )",
-        u"スキップ( > )",            u"スキップ２( >> )"};
+    const char16_t* captions[kKeyActionCount] = {u"前のファイルを選択( ↑ )",
+                                                 u"次のファイルを選択( ↓ )",
+                                                 u"戻る・弱( ≪ )",
+                                                 u"進む・弱( ≫ )",
+                                                 u"再生・一時停止( > )",
+                                                 u"戻る・強( ≪≪ )",
+                                                 u"進む・強( ≫≫ )",
+                                                 u"停止( ■ )",
+                                                 u"音量上げる( ＋ )",
+                                                 u"音量下げる( － )",
+                                                 u"ミュート( __ )",
+                                                 u"WIDE切り替え( < > )",
+                                                 u"全画面表示( ≪≫ )",
+                                                 u"状態表示( ？ )",
+                                                 u"ずっと状態表示( \"？\" )",
+                                                 u"スキップ( > )",
+                                                 u"スキップ２( >> )"};
     for (int i = 0; i < kKeyActionCount; ++i) {
         Text14[i] = field(QStringLiteral("Text14(%1)").arg(i));
         const int row = i % 9, col = (i / 9) * 2;

@@ -77,8 +77,8 @@ public:
     void selectPage(int page); // 1 to 10
     int page() const { return page_; }
 
-    void ok();       // Command1
-    void cancel();   // Command2, the close box and Esc
+    void ok();     // Command1
+    void cancel(); // Command2, the close box and Esc
     void reject() override { cancel(); }
     void defaults(); // Command3
     // The report page's text (Command9 and selecting page 10).

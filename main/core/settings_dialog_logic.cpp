@@ -5,6 +5,7 @@
 #include "common/numbers.h"
 #include "engines/engine_interfaces.h"
 #include "main/browser/file_list_window.h"
+#include "main/core/startup_files.h"
 #include "main/playback/key_config_capture_fields.h"
 #include "main/playback/player_window.h"
 #include "main/systools/report.h"
@@ -75,9 +76,9 @@ void SettingsDialog::connectLive() {
     connect(Command5, &QPushButton::clicked, this, [this] {
         if (!services_.dialogs)
             return;
-        const QString chosen = services_.dialogs->openFile(
-            {QString(), Text10->text(), QStringLiteral("*.exe"),
-             QStringLiteral("実行ファイル (*.exe)|*.exe"), this});
+        const QString chosen =
+            services_.dialogs->openFile({QString(), Text10->text(), QStringLiteral("*.exe"),
+                                         QStringLiteral("実行ファイル (*.exe)|*.exe"), this});
         if (!chosen.isEmpty())
             Text10->setText(chosen);
     });
@@ -91,7 +92,8 @@ void SettingsDialog::connectLive() {
             Text11->setText(chosen);
     });
     connect(Command6, &QPushButton::clicked, this, [this] {
-        launchTool(QStringLiteral("prg/Execute"), QStringLiteral("関連付けツールが見つかりません。"));
+        launchTool(QStringLiteral("prg/Execute"),
+                   QStringLiteral("関連付けツールが見つかりません。"));
     });
     connect(Command7, &QPushButton::clicked, this, [this] {
         // The registrar is a companion program of its own; started when it is there.
@@ -361,11 +363,11 @@ void SettingsDialog::loadDialog() {
     speedBarChanged(HScroll4->value());
     if (hooks_.sendToCaption)
         Command8->setText(hooks_.sendToCaption());
+    // Without the send-to work the button has nothing to do.
+    Command8->setEnabled(bool(hooks_.toggleSendTo));
     List1->clear();
-    for (const QString& entry : scriptTable_) {
-        const qsizetype blank = entry.lastIndexOf(QLatin1Char(' '));
-        List1->addItem(blank >= 0 ? entry.left(blank) : entry);
-    }
+    for (const QString& entry : scriptTable_)
+        List1->addItem(splitScriptEntry(entry).pattern);
     const auto free = freeMemory(services_.figures);
     Label24->setText((free ? oneDecimal(*free) : QStringLiteral("???")) +
                      QStringLiteral("MBのメモリーの空きがあります｡"));
@@ -402,15 +404,16 @@ bool SettingsDialog::checkFolder(QLineEdit* field, const QString& text, bool fil
 
 void SettingsDialog::ok() {
     // The three paths are taken over one by one; a later failing check keeps them.
-    if (!checkFolder(Text9, QStringLiteral("「フォルダパス」で指定したディレクトリが存在しません。"),
-                     false))
+    if (!checkFolder(
+            Text9, QStringLiteral("「フォルダパス」で指定したディレクトリが存在しません。"), false))
         return;
     settings_.Folder = Text9->text();
     if (fileList_)
         fileList_->Image4->setToolTip(Text9->text());
-    if (!checkFolder(Text5,
-                     QStringLiteral("「一時解凍ファイル保存先」で指定したディレクトリが存在しません。"),
-                     false))
+    if (!checkFolder(
+            Text5,
+            QStringLiteral("「一時解凍ファイル保存先」で指定したディレクトリが存在しません。"),
+            false))
         return;
     settings_.ArcTempDir = Text5->text();
     if (!checkFolder(Text10,
@@ -467,10 +470,9 @@ void SettingsDialog::ok() {
     if (Check5->isChecked()) {
         settings_.FrashBG = 1;
         if (flash)
-            flash->setBackgroundColorText(
-                QString::number(HScroll[1]->value(), 16).toUpper() +
-                QString::number(HScroll[2]->value(), 16).toUpper() +
-                QString::number(HScroll[3]->value(), 16).toUpper());
+            flash->setBackgroundColorText(QString::number(HScroll[1]->value(), 16).toUpper() +
+                                          QString::number(HScroll[2]->value(), 16).toUpper() +
+                                          QString::number(HScroll[3]->value(), 16).toUpper());
     } else {
         settings_.FrashBG = 0;
         if (flash)
@@ -482,8 +484,8 @@ void SettingsDialog::ok() {
         setProcessPriority(priorityFromSetting(settings_.CPU_PRIORITY));
     if (capture_)
         capture_->storeAssignments(settings_);
-    // What OK took over is kept at once, so a crash does not lose it; the exit sequence
-    // writes the same values again.
+    // What OK took over is kept at once, in one replacement of the file, so a crash loses
+    // nothing and never leaves half of it; the exit sequence writes the same values again.
     writeControlAndJoystick(appDir_ + QStringLiteral("Quillon.ini"), settings_);
     finish();
 }

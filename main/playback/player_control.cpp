@@ -122,14 +122,15 @@ bool PlayerControl::eventFilter(QObject* watched, QEvent* event) {
             media ? mediaSeekBarReleased() : flashSeekBarReleased();
         return true;
     }
+    // The speaker picture answers the release of any button.
+    if (watched == window_.Image9 && type == QEvent::MouseButtonRelease) {
+        openVolumeMixer();
+        return true;
+    }
     if (type != QEvent::MouseButtonRelease || !left)
         return QObject::eventFilter(watched, event);
     if (watched == window_.Label5) {
         showFlashMenu(me->globalPosition().toPoint());
-        return true;
-    }
-    if (watched == window_.Image9) {
-        openVolumeMixer();
         return true;
     }
     for (int i = 1; i <= 6; ++i) {

@@ -43,8 +43,8 @@ struct FormMenuHooks {
 class FormMenu : public QObject {
     Q_OBJECT
 public:
-    FormMenu(PlayerWindow& player, const Services& services, const QString& appDir,
-             QMenu* history, QObject* parent = nullptr);
+    FormMenu(PlayerWindow& player, const Services& services, const QString& appDir, QMenu* history,
+             QObject* parent = nullptr);
     ~FormMenu() override;
 
     // Pops the menu up on the right button over these widgets; for a window, over its own

@@ -24,8 +24,7 @@ QString releaseCaption(double totalMegabytes, int k);
 class MemoryMenu : public QObject {
     Q_OBJECT
 public:
-    MemoryMenu(const Services& services, QString appDir, QWidget* owner,
-               QObject* parent = nullptr);
+    MemoryMenu(const Services& services, QString appDir, QWidget* owner, QObject* parent = nullptr);
     ~MemoryMenu() override;
 
     // The free memory caption and the five entry captions, from figures asked now.

@@ -106,10 +106,10 @@ QString driveLines(const QString& root, const DiskFigures& d) {
     return root + QStringLiteral(" 合計") +
            shortestDecimal(double(roundHalfEven(total / 1000000.0)) / 1000.0) +
            QStringLiteral("GB 残量") +
-           shortestDecimal(double(roundHalfEven(left / 1000000.0)) / 1000.0) + QStringLiteral("GB") +
-           kCrLf + QStringLiteral("[") + QString(boxes, QChar(0x25A1)) +
-           QString(20 - boxes, QChar(0x25A0)) + QStringLiteral("] 残り") + QString::number(percent) +
-           QStringLiteral("%") + kCrLf + kCrLf;
+           shortestDecimal(double(roundHalfEven(left / 1000000.0)) / 1000.0) +
+           QStringLiteral("GB") + kCrLf + QStringLiteral("[") + QString(boxes, QChar(0x25A1)) +
+           QString(20 - boxes, QChar(0x25A0)) + QStringLiteral("] 残り") +
+           QString::number(percent) + QStringLiteral("%") + kCrLf + kCrLf;
 }
 
 QString driveSummary(SystemFigures* figures) {

@@ -41,9 +41,9 @@ struct ReportSources {
     QStringList fontCache;
     QStringList iconCache;
     QString internetCacheFolder;
-    QString systemDat;  // a classic registry file pair; empty paths count as absent
+    QString systemDat; // a classic registry file pair; empty paths count as absent
     QString userDat;
-    QString ntuserDat;  // the per-user registry file
+    QString ntuserDat; // the per-user registry file
 };
 
 // This machine's sources: ~/.cache/fontconfig, ~/.cache/thumbnails, the embedded browser's

@@ -18,9 +18,9 @@ ToolCommand cmd(const char* program, QStringList arguments = {}, QStringList nee
 } // namespace
 
 const ToolEntry& controlPanelOpener() {
-    static const ToolEntry e{QStringLiteral("コントロールパネルを開く"),
-                             {cmd("gnome-control-center"), cmd("systemsettings"),
-                              cmd("xfce4-settings-manager")}};
+    static const ToolEntry e{
+        QStringLiteral("コントロールパネルを開く"),
+        {cmd("gnome-control-center"), cmd("systemsettings"), cmd("xfce4-settings-manager")}};
     return e;
 }
 
@@ -138,18 +138,19 @@ void ToolLaunchers::prepareSystemTools() {
 }
 
 bool ToolLaunchers::launch(const ToolCommand& command) {
-    if (services_.processes && services_.processes->startDetached(command.program, command.arguments))
+    if (services_.processes &&
+        services_.processes->startDetached(command.program, command.arguments))
         return true;
     if (services_.dialogs)
-        services_.dialogs->message(QStringLiteral("プログラムを起動できませんでした。\n") +
-                                       command.program,
-                                   QStringLiteral("注意"), MsgButtons::Ok, MsgIcon::Warning,
-                                   owner_);
+        services_.dialogs->message(
+            QStringLiteral("プログラムを起動できませんでした。\n") + command.program,
+            QStringLiteral("注意"), MsgButtons::Ok, MsgIcon::Warning, owner_);
     return false;
 }
 
 void ToolLaunchers::openControlPanel() {
-    if (const auto c = resolveTool(controlPanelOpener(), [this](const QString& n) { return find(n); }))
+    if (const auto c =
+            resolveTool(controlPanelOpener(), [this](const QString& n) { return find(n); }))
         launch(*c);
     else if (services_.dialogs)
         services_.dialogs->message(QStringLiteral("コントロールパネルが見つかりません。"),
@@ -168,7 +169,8 @@ void ToolLaunchers::launchSystemTool(int k) {
         return;
     if (k == 1 || k == 3) {
         // These look again and do nothing when no way to start them is there any more.
-        if (const auto c = resolveTool(systemTools()[k], [this](const QString& n) { return find(n); }))
+        if (const auto c =
+                resolveTool(systemTools()[k], [this](const QString& n) { return find(n); }))
             launch(*c);
         return;
     }

@@ -31,7 +31,7 @@ struct ToolEntry {
 };
 
 // The desktop's own tools in place of the classic control-panel applets and system tools.
-const ToolEntry& controlPanelOpener();                  // FormMenu30
+const ToolEntry& controlPanelOpener();                 // FormMenu30
 const std::array<ToolEntry, 5>& controlPanelApplets(); // FormMenu31
 const std::array<ToolEntry, 5>& systemTools();         // FormMenu41
 
@@ -57,9 +57,9 @@ public:
     // at all one disabled "(なし)" entry, else a disabled registry editor is hidden.
     void prepareSystemTools();
 
-    void openControlPanel();          // FormMenu30
-    void launchControlPanel(int k);   // FormMenu31
-    void launchSystemTool(int k);     // FormMenu41
+    void openControlPanel();        // FormMenu30
+    void launchControlPanel(int k); // FormMenu31
+    void launchSystemTool(int k);   // FormMenu41
     // Starts the program at once with its window shown; false when it could not be started
     // (the user is told).
     bool launch(const ToolCommand& command);

@@ -13,8 +13,8 @@ TEST(ReportVerb, PrintsEverySectionInOrder) {
     const QString out = QString::fromUtf8(p.readAllStandardOutput());
     const QStringList lines = out.split(u'\n');
     qsizetype at = -1;
-    for (const char* heading : {"<時刻>", "<ハードディスク>", "<メモリー>", "<キャッシュ>",
-                                "<レジストリファイル>"}) {
+    for (const char* heading :
+         {"<時刻>", "<ハードディスク>", "<メモリー>", "<キャッシュ>", "<レジストリファイル>"}) {
         const qsizetype next = lines.indexOf(QString::fromUtf8(heading));
         EXPECT_GT(next, at) << heading;
         at = next;

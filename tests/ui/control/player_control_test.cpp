@@ -449,6 +449,8 @@ TEST_F(ControlFixture, SpeakerPictureStartsTheFirstMixerOnPath) {
     EXPECT_EQ(fakes.processes.calls[0].program, QStringLiteral("/usr/bin/gnome-control-center"));
     EXPECT_EQ(fakes.processes.calls[0].arguments, QStringList{QStringLiteral("sound")});
     EXPECT_FALSE(fakes.processes.calls[0].waited);
+    QTest::mouseClick(window->Image9, Qt::RightButton); // the release of any button
+    ASSERT_EQ(fakes.processes.calls.size(), 2u);
 
     present.prepend(QStringLiteral("pavucontrol"));
     EXPECT_TRUE(control->openVolumeMixer());
@@ -457,5 +459,5 @@ TEST_F(ControlFixture, SpeakerPictureStartsTheFirstMixerOnPath) {
 
     present.clear();
     EXPECT_FALSE(control->openVolumeMixer());
-    EXPECT_EQ(fakes.processes.calls.size(), 2u);
+    EXPECT_EQ(fakes.processes.calls.size(), 3u);
 }

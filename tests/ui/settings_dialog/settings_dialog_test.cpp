@@ -8,13 +8,14 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QLabel>
-#include <QSlider>
 #include <QScrollBar>
+#include <QSlider>
 #include <QTabBar>
 #include <QTest>
 
@@ -73,15 +74,51 @@ TEST(SettingsDialog, EveryBoundSettingHasItsControl) {
         if (k.dialog.kind == DialogControl::None || k.dialog.kind == DialogControl::Options)
             continue;
         EXPECT_NE(r.d->control(k.dialog.control), nullptr) << k.key;
-        if (k.dialog.control2)
+        if (k.dialog.control2) {
             EXPECT_NE(r.d->control(k.dialog.control2), nullptr) << k.key;
+        }
         EXPECT_GE(k.dialog.page, 1) << k.key;
         EXPECT_LE(k.dialog.page, 10) << k.key;
         // The control sits on its page.
         QWidget* c = r.d->control(k.dialog.control);
-        if (c)
+        if (c) {
             EXPECT_TRUE(r.d->Frame1[k.dialog.page]->isAncestorOf(c)) << k.key;
+        }
     }
+}
+
+TEST(SettingsDialog, SendToButtonAndScriptListFromTheirSources) {
+    TestApp t;
+    bool added = false;
+    t->settingsDialogHooks.sendToCaption = [&] {
+        return added ? QStringLiteral("送るを削除する") : QStringLiteral("送るに追加する");
+    };
+    t->settingsDialogHooks.toggleSendTo = [&] { added = !added; };
+    t->openSettingsDialog();
+    SettingsDialog* d = t->settingsDialog();
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->Command8->isEnabled());
+    d->Command8->click();
+    EXPECT_EQ(d->Command8->text(), QStringLiteral("送るを削除する"));
+    d->cancel();
+    // Without the send-to work the button is off.
+    t->settingsDialogHooks = {};
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    t->openSettingsDialog();
+    EXPECT_FALSE(t->settingsDialog()->Command8->isEnabled());
+}
+
+TEST(SettingsDialog, ScriptListShowsThePatternOfEachEntry) {
+    Settings s;
+    FakeServices fakes;
+    SettingsDialog d(s, fakes.services(), QString(), nullptr, nullptr, {},
+                     {"*.bms *.bme Script/bms.htm", "*.mid Script/midi player.htm", "alone"});
+    d.loadDialog();
+    ASSERT_EQ(d.List1->count(), 3);
+    EXPECT_EQ(d.List1->item(0)->text(), QStringLiteral("*.bms *.bme"));
+    EXPECT_EQ(d.List1->item(1)->text(), QStringLiteral("*.mid Script/midi"));
+    EXPECT_EQ(d.List1->item(2)->text(), QStringLiteral("alone"));
+    d.cancel();
 }
 
 TEST(SettingsDialog, LoadShowsTheRunningValues) {
@@ -117,11 +154,11 @@ TEST(SettingsDialog, FieldRulesOnEveryChange) {
         const char* typed;
         const char* shown;
     } cases[] = {
-        {d->Text1[1], "70", "60"},   {d->Text1[1], "", "0"},      {d->Text1[4], "abc", "0"},
-        {d->Text2[3], "60", "59"},   {d->Text2[1], "125", "125"}, {d->Text6, "1000", "999"},
-        {d->Text6, "", "10"},        {d->Text8[0], "2000", "1600"}, {d->Text8[1], "", "600"},
-        {d->Text12, "0", "1"},       {d->Text13, "1000", "999"},  {d->Text7, "999999", "999999"},
-        {d->Text7, "-3", "1"}, {d->Text7, "1000000", "100000"}, // six digits at most
+        {d->Text1[1], "70", "60"}, {d->Text1[1], "", "0"},          {d->Text1[4], "abc", "0"},
+        {d->Text2[3], "60", "59"}, {d->Text2[1], "125", "125"},     {d->Text6, "1000", "999"},
+        {d->Text6, "", "10"},      {d->Text8[0], "2000", "1600"},   {d->Text8[1], "", "600"},
+        {d->Text12, "0", "1"},     {d->Text13, "1000", "999"},      {d->Text7, "999999", "999999"},
+        {d->Text7, "-3", "1"},     {d->Text7, "1000000", "100000"}, // six digits at most
     };
     for (const Case& c : cases) {
         r.type(c.field, QString::fromUtf8(c.typed));
@@ -152,7 +189,8 @@ TEST(SettingsDialog, RepeatTimesComparedOnlyWithTheEndBox) {
     EXPECT_TRUE(d->isVisible());
     r.type(d->Text2[4], "30");
     d->ok();
-    EXPECT_EQ(r.messages().last(), QStringLiteral("終了時間と開始時間が同じ値で設定されています。"));
+    EXPECT_EQ(r.messages().last(),
+              QStringLiteral("終了時間と開始時間が同じ値で設定されています。"));
     EXPECT_TRUE(d->isVisible());
     // With the end box clear the times are not compared; the end box counts as 0.
     d->Check3->setChecked(false);
@@ -318,4 +356,12 @@ TEST(SettingsDialog, ToolButtonsAndReports) {
     EXPECT_EQ(d->Text4->toPlainText().count(QStringLiteral("<時刻>")), 1); // replaced
     d->TabStrip1->setCurrentIndex(5);
     EXPECT_GT(d->List3->count(), 0); // the archive libraries
+    // The registrar is started when it is there.
+    d->Command7->click();
+    EXPECT_EQ(r.messages().last(), QStringLiteral("IE右クリック設定ツールが見つかりません。"));
+    ASSERT_TRUE(r.t.dir.writeFile("IEOpen/Ctxreg", "#!/bin/sh\n"));
+    QFile(r.t.dir.file("IEOpen/Ctxreg")).setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    d->Command7->click();
+    ASSERT_EQ(r.t.fakes.processes.calls.size(), 2u);
+    EXPECT_EQ(r.t.fakes.processes.calls[1].program, r.t.dir.file("IEOpen/Ctxreg"));
 }

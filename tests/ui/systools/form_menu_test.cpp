@@ -1,5 +1,5 @@
-#include "main/playback/player_window.h"
 #include "main/browser/file_list_window.h"
+#include "main/playback/player_window.h"
 #include "main/systools/form_menu.h"
 #include "main/systools/memory_menu.h"
 #include "tests/support/gtest_qt.h"
@@ -92,7 +92,7 @@ TEST(FormMenu, RightPressPreparesByWhatIsLoaded) {
         {"/v/clip.mpeg", false, {true, true, true}},
         {"/v/clip.avi", false, {true, true, true}},
         {"/v/song.mp3", false, {true, true, false}},
-        {"", true, {false, true, true}},   // a Flash movie shown
+        {"", true, {false, true, true}},    // a Flash movie shown
         {"", false, {false, false, false}}, // a picture or a page: no engine file
     };
     for (const Case& c : cases) {

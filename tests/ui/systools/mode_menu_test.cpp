@@ -53,7 +53,7 @@ TEST(ModeMenu, StartsWithNoneAndThirtyEntries) {
 
 TEST(ModeMenu, FiltersDropsDuplicatesTestsAndChecksTheCurrentMode) {
     ModeRig r;
-    r.fakes.displayModes.modes = {{32, 1024, 768}, {32, 640, 480},  {8, 800, 600},
+    r.fakes.displayModes.modes = {{32, 1024, 768}, {32, 640, 480},   {8, 800, 600},
                                   {32, 1024, 768}, {15, 1280, 1024}, {16, 800, 600},
                                   {32, 1024, 768}, {32, 1600, 1200}, {32, 1280, 1024}};
     r.fakes.displayModes.testResults["1600x1200 32"] = -2; // the driver refuses it

@@ -66,11 +66,16 @@ TEST(ToolMenus, SystemToolsByWhatIsThere) {
     } cases[] = {
         {{}, {true, false, false, false, false}, false, "(なし)"},
         {{"xclipboard"}, {false, false, false, true, false}, false, "レジストリ エディタ"},
-        {{"gnome-system-monitor"}, {false, true, false, false, false}, false, "レジストリ エディタ"},
+        {{"gnome-system-monitor"},
+         {false, true, false, false, false},
+         false,
+         "レジストリ エディタ"},
         {{"dconf-editor"}, {true, false, false, false, false}, true, "レジストリ エディタ"},
         {{"glxinfo"}, {true, false, false, false, false}, false, "(なし)"}, // no terminal for it
         {{"glxinfo", "xterm", "nm-connection-editor"},
-         {false, false, true, false, true}, false, "レジストリ エディタ"},
+         {false, false, true, false, true},
+         false,
+         "レジストリ エディタ"},
     };
     for (const Case& c : cases) {
         ToolRig r;
@@ -120,7 +125,8 @@ TEST(ToolMenus, MissingControlPanelAndFailedStartsAreReported) {
     r.prepare();
     r.tools.FormMenu30->trigger();
     ASSERT_EQ(r.fakes.dialogs.shown.size(), 1u);
-    EXPECT_EQ(r.fakes.dialogs.shown[0].text, QStringLiteral("コントロールパネルが見つかりません。"));
+    EXPECT_EQ(r.fakes.dialogs.shown[0].text,
+              QStringLiteral("コントロールパネルが見つかりません。"));
     r.present = {"dconf-editor"};
     r.prepare();
     r.fakes.processes.startResult = false;

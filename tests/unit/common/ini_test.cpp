@@ -85,3 +85,16 @@ TEST_F(IniTest, ValueWithALineBreakIsRefusedAndTheFileKept) {
     EXPECT_EQ(bytesOf(path), before);
     EXPECT_EQ(ini::read(path, QStringLiteral("Start"), QStringLiteral("StartFile")), QStringLiteral("/a.mpg"));
 }
+
+TEST_F(IniTest, WriteAllIsOneReplacementWithTheSameRules) {
+    putBytes(path, "; kept\r\n[control]\r\nSkipTime=1\r\n");
+    const QList<ini::Entry> entries = {{"CONTROL", "SkipTime", "96"},
+                                       {"CONTROL", "Folder", "/a\nB=1"}, // refused alone
+                                       {"JOYSTICK", "LISTUP", "J1B1"},
+                                       {"CONTROL", "AutoMove", "1"}};
+    EXPECT_FALSE(ini::writeAll(path, entries));
+    EXPECT_EQ(bytesOf(path), QByteArray("; kept\r\n[control]\r\nSkipTime=96\r\nAutoMove=1\r\n"
+                                        "[JOYSTICK]\r\nLISTUP=J1B1\r\n"));
+    EXPECT_TRUE(ini::writeAll(path, {{"CONTROL", "AutoMove", "0"}}));
+    EXPECT_EQ(ini::read(path, "CONTROL", "AutoMove"), QStringLiteral("0"));
+}

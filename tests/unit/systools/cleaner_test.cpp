@@ -9,12 +9,26 @@ TEST(CleanerArgument, LongestNumericPrefixRoundedHalfToEven) {
         const char* text;
         std::optional<std::uint32_t> megabytes;
     } cases[] = {
-        {"\"25\"", 25u},   {"25", 25u},       {"", 100u},       {"0", 100u},
-        {"\"\"", 100u},    {"  25MB", 25u},   {"2.5", 2u},      {"3.5", 4u},
-        {"abc", 100u},     {"1e2", 100u},     {"1e", 1u},       {".5", 100u},
-        {"2047", 2047u},   {"2047.4", 2047u}, {"2047.5", std::nullopt},
-        {"2048", std::nullopt}, {"99999999999", std::nullopt}, {"-5", std::nullopt},
-        {"\"12", 12u},     {"+7", 7u},
+        {"\"25\"", 25u},
+        {"25", 25u},
+        {"", 100u},
+        {"0", 100u},
+        {"\"\"", 100u},
+        {"  25MB", 25u},
+        {"2.5", 2u},
+        {"3.5", 4u},
+        {"abc", 100u},
+        {"1e2", 100u},
+        {"1e", 1u},
+        {".5", 100u},
+        {"2047", 2047u},
+        {"2047.4", 2047u},
+        {"2047.5", std::nullopt},
+        {"2048", std::nullopt},
+        {"99999999999", std::nullopt},
+        {"-5", std::nullopt},
+        {"\"12", 12u},
+        {"+7", 7u},
     };
     for (const Case& c : cases)
         EXPECT_EQ(megabytesFor(c.text), c.megabytes) << '[' << c.text << ']';

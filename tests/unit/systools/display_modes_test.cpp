@@ -11,7 +11,8 @@ TEST(ModeCaption, BuildsAndParsesBack) {
     const auto m = parseModeCaption(QStringLiteral("1280x1024 16Bit"));
     ASSERT_TRUE(m);
     EXPECT_EQ(*m, (DisplayMode{16, 1280, 1024}));
-    for (const char* bad : {"(なし)", "", "x768 32Bit", "1024x768", "1024x768 32", "1024xabc 32Bit"})
+    for (const char* bad :
+         {"(なし)", "", "x768 32Bit", "1024x768", "1024x768 32", "1024xabc 32Bit"})
         EXPECT_FALSE(parseModeCaption(QString::fromUtf8(bad)).has_value()) << bad;
 }
 
@@ -20,9 +21,9 @@ TEST(ModeFilter, SizeAndDepth) {
         DisplayMode mode;
         bool listed;
     } cases[] = {
-        {{32, 640, 480}, false},   {{8, 800, 600}, false},    {{15, 1280, 1024}, false},
-        {{16, 800, 600}, true},    {{24, 1920, 1080}, true},  {{32, 800, 599}, false},
-        {{32, 799, 600}, false},   {{32, 3840, 2160}, true},
+        {{32, 640, 480}, false}, {{8, 800, 600}, false},   {{15, 1280, 1024}, false},
+        {{16, 800, 600}, true},  {{24, 1920, 1080}, true}, {{32, 800, 599}, false},
+        {{32, 799, 600}, false}, {{32, 3840, 2160}, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(modeQualifies(c.mode), c.listed) << modeCaption(c.mode).toStdString();

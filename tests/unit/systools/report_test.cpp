@@ -90,8 +90,7 @@ TEST(EraDate, ReiwaFromMayDayOf2019) {
 TEST(MemoryQueries, UnitsRoundingAndMemoryAbove4GiB) {
     FakeSystemFigures f;
     // One decimal, halves to even: 1023.75 MiB gives 1023.8, 511.25 MiB gives 511.2.
-    f.memoryFigures = MemoryFigures{quint64(1023.75 * 1048576), quint64(511.25 * 1048576),
-                                    2500000};
+    f.memoryFigures = MemoryFigures{quint64(1023.75 * 1048576), quint64(511.25 * 1048576), 2500000};
     EXPECT_DOUBLE_EQ(*totalMemory(&f), 1023.8);
     EXPECT_DOUBLE_EQ(*freeMemory(&f), 511.2);
     EXPECT_DOUBLE_EQ(*swapInUse(&f), 2.5); // megabytes of 1,000,000 bytes
@@ -111,7 +110,8 @@ TEST(Meminfo, ReadsTotalAvailableAndSwapInUse) {
     EXPECT_EQ(m->totalPhysical, 16303412ull * 1024);
     EXPECT_EQ(m->availablePhysical, 8151706ull * 1024);
     EXPECT_EQ(m->swapInUse, (2097148ull - 2000000) * 1024);
-    const auto old = parseMeminfo("MemTotal: 1000 kB\nMemFree: 100 kB\nBuffers: 10 kB\nCached: 1 kB\n");
+    const auto old =
+        parseMeminfo("MemTotal: 1000 kB\nMemFree: 100 kB\nBuffers: 10 kB\nCached: 1 kB\n");
     ASSERT_TRUE(old);
     EXPECT_EQ(old->availablePhysical, 111ull * 1024);
     EXPECT_EQ(old->swapInUse, 0u);
@@ -157,7 +157,8 @@ TEST_F(ReportTest, LinesInTheirOrderAndFormat) {
         "] 残り25%\r\n\r\n\r\n"
         "<メモリー>\r\n総メモリー：2048.0MB\r\n使用メモリー：1536.0MB\r\n空きメモリー：512.0MB\r\n"
         "スワップ容量：1.5MB\r\n\r\n\r\n"
-        "<キャッシュ>\r\nフォントキャッシュ：???\r\nアイコンキャッシュ：???\r\nIEキャッシュ：???\r\n\r\n\r\n"
+        "<キャッシュ>\r\nフォントキャッシュ：???\r\nアイコンキャッシュ：???\r\nIEキャッシュ：???"
+        "\r\n\r\n\r\n"
         "<レジストリファイル>\r\nNTUSER：1.2MB\r\n\r\n\r\n";
     EXPECT_EQ(report(), expected);
 }
@@ -182,7 +183,7 @@ TEST_F(ReportTest, CachesLastExistingWinsAndTheInternetCacheIsCutDown) {
     const QStringList caches = section(report(), "<キャッシュ>");
     EXPECT_EQ(caches.value(0), QStringLiteral("フォントキャッシュ：0.4MB"));
     EXPECT_EQ(caches.value(1), QStringLiteral("アイコンキャッシュ：0.2MB")); // R(2.5) = 2
-    EXPECT_EQ(caches.value(2), QStringLiteral("IEキャッシュ：0.3MB"));      // floor(3.99999)
+    EXPECT_EQ(caches.value(2), QStringLiteral("IEキャッシュ：0.3MB"));       // floor(3.99999)
 }
 
 TEST_F(ReportTest, RegistrySectionByTheFilesPresent) {
