@@ -1,12 +1,18 @@
-// The archive helpers' argument: listing or extraction command, its decomposition and the
-// checks that keep an entry below the output folder.
+// The companion programs' argument rule, and the archive helpers' argument: listing or
+// extraction command, its decomposition and the checks that keep an entry below the output
+// folder.
 #include "archive-helpers/archive_command.h"
+#include "common/args.h"
 #include "fuzz/fuzz_support.h"
 
 using namespace quillon;
 using namespace quillon::archive_helper;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The companion programs' argument rule: the words after the program joined, one pair of
+    // quotes around the whole taken off.
+    const QString joined = companionArgument(fuzz::text(data, size).split(u' '));
+    stripArgumentQuotes(joined);
     const QString argument = fuzz::text(data, size);
     for (const char* ext : {"zip", "tar", "lzh", "gca", "cab", "rar"}) {
         const auto c = decomposeExtraction(argument, QString::fromLatin1(ext));
