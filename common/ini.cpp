@@ -123,11 +123,15 @@ bool writeAll(const QString& path, const QList<Entry>& entries) {
 }
 
 Document Document::load(const QString& path, bool* ok) {
-    Document d;
     QByteArray bytes;
     const textfile::ReadStatus status = textfile::readBytes(path, &bytes);
     if (ok)
         *ok = status == textfile::ReadStatus::Ok || status == textfile::ReadStatus::Missing;
+    return parse(bytes);
+}
+
+Document Document::parse(const QByteArray& bytes) {
+    Document d;
     if (textfile::isUtf16(bytes)) {
         d.utf16_ = true;
         d.bigEndian_ = bytes.startsWith("\xFE\xFF");
@@ -240,6 +244,18 @@ bool Document::write(const QString& section, const QString& key, const QString& 
 }
 
 bool Document::save(const QString& path) const {
+    const QByteArray out = serialize();
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    if (f.write(out) != out.size()) {
+        f.cancelWriting();
+        return false;
+    }
+    return f.commit();
+}
+
+QByteArray Document::serialize() const {
     QByteArray out;
     QStringEncoder utf16(bigEndian_ ? QStringEncoder::Utf16BE : QStringEncoder::Utf16LE);
     if (utf16_)
@@ -257,14 +273,7 @@ bool Document::save(const QString& path) const {
         for (const Line& f : l.following)
             put(f);
     }
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (f.write(out) != out.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+    return out;
 }
 
 } // namespace quillon::ini

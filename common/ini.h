@@ -44,12 +44,16 @@ public:
     // An empty document (a file that does not exist yet) when the file is missing; ok is false
     // when the file is there but cannot be read (not a regular file, too large, unreadable).
     static Document load(const QString& path, bool* ok = nullptr);
+    // The document of a file's bytes.
+    static Document parse(const QByteArray& bytes);
 
     QString read(const QString& section, const QString& key) const;
     // False (and nothing changed) when a part holds a line break.
     bool write(const QString& section, const QString& key, const QString& value);
     // Writes the whole document to path, atomically.
     bool save(const QString& path) const;
+    // The file's bytes as save writes them.
+    QByteArray serialize() const;
 
 private:
     struct Line {

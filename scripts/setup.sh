@@ -3,6 +3,7 @@
 #   scripts/setup.sh            install and build
 #   scripts/setup.sh run [ARG]  install, build and start the program
 #   scripts/setup.sh test       install, build and run every test
+#   scripts/setup.sh fuzz       install, build the fuzz targets and run each for a while
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,6 +28,8 @@ PACKAGES=(
     libdeflate-dev
     # validators of the installed desktop entry and AppStream metainfo
     appstream desktop-file-utils
+    # the parsers' fuzz targets (libFuzzer with the sanitizers): scripts/setup.sh fuzz
+    clang
 )
 
 missing=()
@@ -43,6 +46,14 @@ if [ ${#missing[@]} -gt 0 ]; then
         echo "  sudo apt-get install ${missing[*]}" >&2
         exit 1
     fi
+fi
+
+# The fuzz targets build on their own, with clang, and each runs for a bounded time.
+if [ "${1:-}" = "fuzz" ]; then
+    cmake -S . -B build-fuzz -G Ninja -DQUILLON_FUZZ=ON -DCMAKE_C_COMPILER=clang \
+        -DCMAKE_CXX_COMPILER=clang++ -DQUILLON_FUZZ_SECONDS="${QUILLON_FUZZ_SECONDS:-30}" >/dev/null
+    cmake --build build-fuzz
+    exec ctest --test-dir build-fuzz --output-on-failure -L fuzz -j "$(nproc)"
 fi
 
 werror=OFF

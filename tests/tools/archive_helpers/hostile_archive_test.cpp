@@ -499,3 +499,31 @@ TEST_F(Hostile, RarListsLinkEntries) {
 
 } // namespace
 } // namespace quillon::test
+
+namespace quillon::test {
+namespace {
+
+// Hard links of a tar name another entry's data: one that names a path outside the archive
+// (absolute, "..") or no entry at all gets nothing, and nothing outside changes.
+TEST_F(Hostile, HardLinksOutOfTheArchiveGetNothing) {
+    const QString tar = work(QStringLiteral("hard.tar"));
+    ASSERT_EQ(python(QStringLiteral(
+                         "import tarfile,sys,io\n"
+                         "with tarfile.open(sys.argv[1], 'w') as t:\n"
+                         "  for name, target in (('abs', '/etc/passwd'), ('up', '../precious.txt'),\n"
+                         "                       ('none', 'not-there.txt')):\n"
+                         "    i = tarfile.TarInfo(name); i.type = tarfile.LNKTYPE\n"
+                         "    i.linkname = target; t.addfile(i)\n"),
+                     {tar}, work()),
+              0);
+    const auto before = outsideSnapshot();
+    for (const char* entry : {"abs", "up", "none"}) {
+        SCOPED_TRACE(entry);
+        EXPECT_NE(extract(QStringLiteral("tar"), tar, QLatin1String(entry), out()), 0);
+        EXPECT_FALSE(QFileInfo::exists(out(QLatin1String(entry))));
+        EXPECT_EQ(outsideSnapshot(), before);
+    }
+}
+
+} // namespace
+} // namespace quillon::test

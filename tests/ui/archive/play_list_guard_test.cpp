@@ -2,6 +2,7 @@
 // lists: one that leads back to a list already open is refused with a message.
 #include "tests/ui/archive/archive_fixture.h"
 
+#include "common/ini.h"
 #include "main/archive/play_list_guard.h"
 
 #include <QFile>
@@ -52,6 +53,44 @@ TEST(PlayListGuard, NestingIsBounded) {
               archive::NestedListCheck::Ok);
     EXPECT_TRUE(archive::isPlayListFile(QStringLiteral("/a/B.M3U8")));
     EXPECT_FALSE(archive::isPlayListFile(QStringLiteral("/a/b.mp3")));
+}
+
+} // namespace
+
+namespace {
+
+// A play list of 200 000 lines, in a few folders, opens and lists its folders and entries.
+TEST_F(ArchiveFixture, PlayListOf200000LinesOpens) {
+    QByteArray text = "#EXTM3U\r\n";
+    for (int i = 0; i < 200000; ++i)
+        text += (i % 4 == 0 ? QByteArray("a/") : i % 4 == 1 ? QByteArray("/abs/b/") : QByteArray()) +
+                "clip" + QByteArray::number(i) + ".mp3\r\n";
+    ASSERT_TRUE(dir.writeFile(QStringLiteral("big/list.m3u"), text));
+    view->open(dir.path() + QStringLiteral("big/list.m3u"));
+    EXPECT_EQ(folders(), (QStringList{"*", "/abs/b/", "a/"}));
+    EXPECT_EQ(entries().size(), 100001); // "#EXTM3U" and the top-level clips
+    chooseFolder(QStringLiteral("a/"));
+    EXPECT_EQ(entries().size(), 50000);
+}
+
+// A settings file with NUL bytes inside lines reads the keys around them.
+TEST(HostileSettings, NulBytesDoNotHideOtherKeys) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Quillon.ini"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("[CONTROL]\r\nBad=a\0b\r\n\0\0\0\r\nSkipTime=7\r\n[Start]\r\nStartFile=/x\r\n",
+                       60));
+    f.close();
+    EXPECT_EQ(ini::read(path, QStringLiteral("CONTROL"), QStringLiteral("SkipTime")),
+              QStringLiteral("7"));
+    EXPECT_EQ(ini::read(path, QStringLiteral("Start"), QStringLiteral("StartFile")),
+              QStringLiteral("/x"));
+    ASSERT_TRUE(ini::write(path, QStringLiteral("CONTROL"), QStringLiteral("SkipTime"),
+                           QStringLiteral("8")));
+    QFile g(path);
+    ASSERT_TRUE(g.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(g.readAll().contains(QByteArray("Bad=a\0b\r\n\0\0\0\r\nSkipTime=8\r\n", 26)));
 }
 
 } // namespace
