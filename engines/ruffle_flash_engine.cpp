@@ -264,7 +264,10 @@ void RuffleFlashEngine::pageMessage(const QString& json) {
         if (!error_.isEmpty() || header_.frameCount <= 0)
             return;
         if (rewinding_) {
-            rewinding_ = false; // the rewound movie is paused at its start
+            // The rewound movie stands paused at its start; a play() since then resumes it.
+            rewinding_ = false;
+            if (playing_)
+                runJs(QStringLiteral("quillonPlay(true)"));
             return;
         }
         setReady(Complete);
@@ -353,8 +356,8 @@ void RuffleFlashEngine::play() {
     if (frame_ >= header_.frameCount - 1) {
         frame_ = 0;
         rewinding_ = true;
-        loadIntoPage(true);
-    } else {
+        loadIntoPage(false);
+    } else if (!rewinding_) {
         runJs(QStringLiteral("quillonPlay(true)"));
     }
     playing_ = true;

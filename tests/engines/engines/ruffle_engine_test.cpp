@@ -115,6 +115,13 @@ TEST_F(Ruffle, PlayAdvancesStopHoldsRewindShowsTheStart) {
     EXPECT_EQ(engine_->currentFrame(), 0);
     EXPECT_TRUE(showsColour(kRed));
     EXPECT_EQ(engine_->readyState(), FlashEngine::Complete);
+
+    // Rewound and played at once (what the player does at a movie's end): it moves on again.
+    engine_->play();
+    engine_->gotoFrame(0);
+    engine_->play();
+    EXPECT_TRUE(showsColour(kGreen));
+    EXPECT_TRUE(engine_->isPlaying());
 }
 
 TEST_F(Ruffle, CounterWrapsWithLoopAndHaltsWithout) {
