@@ -289,6 +289,7 @@ void RuffleFlashEngine::fail(const QString& text) {
     playing_ = false;
     playWhenReady_ = false;
     error_ = text;
+    runJs(QStringLiteral("quillonReveal()")); // Ruffle's own message, if it has one, shows
     emit error();
 }
 

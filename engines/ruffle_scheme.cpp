@@ -25,7 +25,8 @@ const char kHostPage[] = R"HTML(<!DOCTYPE html>
 <html><head><meta charset="utf-8">
 <style>
 html, body { margin: 0; width: 100%; height: 100%; overflow: hidden; background: #000; }
-#stage, ruffle-player { display: block; width: 100%; height: 100%; }
+#stage { position: relative; width: 100%; height: 100%; }
+ruffle-player { display: block; width: 100%; height: 100%; }
 </style>
 <script>
 // Chromium lets fetch() reach only its own schemes; requests of this page's scheme go through
@@ -62,12 +63,25 @@ window.RufflePlayer.config = {
 <script src="quillon-flash://app/ruffle/ruffle.js"></script>
 <script>
 var player = null;
+window.quillonReveal = function () {};
 function send(o) { console.log("quillon-flash:" + JSON.stringify(o)); }
 function quillonLoad(url, options) {
-  if (player) { player.remove(); player = null; }
-  if (!url) return;
+  // The movie showing stays until the new one has its first picture, so a rewind does not
+  // flash an empty stage.
+  var old = player;
+  player = null;
+  if (!url) { if (old) old.remove(); return; }
   player = window.RufflePlayer.newest().createPlayer();
+  player.style.position = "absolute";
+  player.style.left = "0"; player.style.top = "0";
+  if (old) player.style.visibility = "hidden";
   document.getElementById("stage").appendChild(player);
+  var shown = player;
+  function reveal() {
+    shown.style.visibility = "visible";
+    if (old) { old.remove(); old = null; }
+  }
+  window.quillonReveal = reveal;
   player.addEventListener("loadedmetadata", function () {
     var m = player.ruffle().metadata || {};
     send({ event: "metadata", frames: m.numFrames || 0, rate: m.frameRate || 0 });
@@ -75,15 +89,15 @@ function quillonLoad(url, options) {
   // Ruffle paused from the start shows its "click to play" button over the movie: the movie
   // starts playing and is paused on its first frame instead.
   player.addEventListener("loadeddata", function () {
-    if (options.play) { send({ event: "loaded" }); return; }
-    pauseOnFirstPicture(options.rate, function () { send({ event: "loaded" }); });
+    if (options.play) { reveal(); send({ event: "loaded" }); return; }
+    pauseOnFirstPicture(options.rate, function () { reveal(); send({ event: "loaded" }); });
   });
   // The canvas renderer: its pixels can be read back (the paused start, frame grabs), and the
   // web view often has no WebGL.
   var config = { url: url, autoplay: "on", quality: options.quality, preferredRenderer: "canvas" };
   if (options.background) config.backgroundColor = options.background;
   var p = player.ruffle().load(config);
-  if (p && p.catch) p.catch(function (e) { send({ event: "error", message: String(e) }); });
+  if (p && p.catch) p.catch(function (e) { reveal(); send({ event: "error", message: String(e) }); });
   player.focus();
 }
 // Paused, Ruffle puts its play button over the movie; the program has its own controls.
