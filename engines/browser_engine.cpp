@@ -1,5 +1,6 @@
 #include "engines/browser_engine.h"
 
+#include "engines/ruffle_scheme.h"
 #include "main/playback/engines.h"
 
 #include <QCoreApplication>
@@ -24,6 +25,7 @@ namespace quillon {
 
 void prepareBrowserEnvironment() {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    engines::registerFlashScheme();
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     // Nothing is fetched unless a page asks for it: no updates, reports or safe-browsing calls.
     const char* const wanted[] = {"--disable-background-networking",

@@ -4,6 +4,7 @@
 #include "engines/flash_engine.h"
 #include "engines/newer_media_engine.h"
 #include "engines/older_media_engine.h"
+#include "engines/ruffle_flash_engine.h"
 
 namespace quillon {
 
@@ -18,7 +19,7 @@ public:
         return new engines::MpvNewerMediaEngine(parent);
     }
     FlashEngine* makeFlashEngine(QWidget* parent) override {
-        return new engines::SwfFlashEngine(parent);
+        return engines::makeFlashEngine(parent);
     }
     BrowserEngine* makeBrowserEngine(QWidget* parent) override {
         return engines::makeBrowser(parent);

@@ -195,8 +195,13 @@ public:
     // The frame as drawn now, at the engine's size.
     virtual QImage grabFrame() = 0;
 
+    // "" while nothing failed; why the last movie could not be shown otherwise. An engine
+    // that never fails (the timeline engine leaves an unreadable movie unloaded) keeps "".
+    virtual QString errorDescription() const { return {}; }
+
 signals:
     void readyStateChanged(int newState);
+    void error(); // the movie set last cannot be shown; see errorDescription()
 };
 
 // The embedded browser (`WebBrowser1`).

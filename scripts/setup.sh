@@ -32,6 +32,9 @@ PACKAGES=(
     clang
 )
 
+# npm for Ruffle, the Flash engine's player (a Node.js from elsewhere may bring its own npm)
+command -v npm >/dev/null 2>&1 || PACKAGES+=(npm)
+
 missing=()
 for p in "${PACKAGES[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -58,6 +61,16 @@ fi
 
 werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
+# Ruffle, the Flash engine's player, at a pinned version into the build tree (nothing is
+# fetched when the program runs).
+RUFFLE_VERSION=0.6.0
+if [ ! -f build/ruffle-npm/node_modules/@ruffle-rs/ruffle/ruffle.js ] ||
+    ! grep -q "\"version\":\"$RUFFLE_VERSION\"" build/ruffle-npm/node_modules/@ruffle-rs/ruffle/package.json; then
+    mkdir -p build/ruffle-npm
+    npm install --prefix build/ruffle-npm --no-save --no-audit --no-fund --ignore-scripts \
+        "@ruffle-rs/ruffle@$RUFFLE_VERSION"
+fi
+
 cmake -S . -B build -G Ninja -DQUILLON_WERROR=$werror >/dev/null
 cmake --build build
 

@@ -96,9 +96,11 @@ void PlayerControl::connectEngines() {
         connect(newer, &NewerMediaEngine::error, this, &PlayerControl::engineError);
         connect(newer, &NewerMediaEngine::mouseDown, this, &PlayerControl::newerMouseDown);
     }
-    if (FlashEngine* flash = window_.ShockwaveFlash1)
+    if (FlashEngine* flash = window_.ShockwaveFlash1) {
         connect(flash, &FlashEngine::readyStateChanged, this,
                 &PlayerControl::flashReadyStateChanged);
+        connect(flash, &FlashEngine::error, this, &PlayerControl::engineError);
+    }
 }
 
 bool PlayerControl::eventFilter(QObject* watched, QEvent* event) {

@@ -249,3 +249,11 @@ TEST_F(FlashFixture, KeysPauseAndStopAMovieWithTheControlsHidden) {
     fire(window->Timer2);
     EXPECT_EQ(shownImages(), (std::set<int>{1, 5, 6}));
 }
+
+TEST_F(FlashFixture, MovieTheEngineCannotShowPutsItsNameBackInTheTitle) {
+    flash->loadFails = true;
+    open(QStringLiteral("m.swf"));
+    window->setWindowTitle(QStringLiteral("≪ 007 / 119 ≫ Quillon - old.swf"));
+    emit flash->error();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Quillon - m.swf"));
+}

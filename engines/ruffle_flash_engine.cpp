@@ -1,0 +1,476 @@
+#include "engines/ruffle_flash_engine.h"
+
+#include "engines/flash_engine.h"
+#include "engines/ruffle_scheme.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QUrl>
+
+#ifdef QUILLON_HAVE_WEBENGINE
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+#endif
+
+namespace quillon::engines {
+
+namespace {
+constexpr double kDefaultFrameRate = 12.0;
+// How long Ruffle may take to load a movie before the engine reports a failure.
+constexpr int kLoadTimeoutMs = 30000;
+const char kConsolePrefix[] = "quillon-flash:";
+
+QString unknownError() {
+    return QStringLiteral("不明なエラーが発生しました。");
+}
+
+QString jsString(const QString& text) {
+    return QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("v"), text}})
+                                 .toJson(QJsonDocument::Compact))
+        .mid(5)
+        .chopped(1);
+}
+} // namespace
+
+#ifdef QUILLON_HAVE_WEBENGINE
+// The host page's reports arrive as console messages.
+class RufflePage : public QWebEnginePage {
+public:
+    RufflePage(QWebEngineProfile* profile, RuffleFlashEngine* engine)
+        : QWebEnginePage(profile, engine), engine_(engine) {}
+
+protected:
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int,
+                                  const QString&) override {
+        if (qEnvironmentVariableIsSet("QUILLON_FLASH_DEBUG"))
+            qInfo("flash page: %s", qPrintable(message));
+        if (message.startsWith(QLatin1String(kConsolePrefix)))
+            engine_->pageMessage(message.mid(int(sizeof(kConsolePrefix)) - 1));
+    }
+
+private:
+    RuffleFlashEngine* engine_;
+};
+#endif
+
+RuffleFlashEngine::RuffleFlashEngine(QString ruffleDir, QWidget* parent)
+    : FlashEngine(parent), ruffleDir_(std::move(ruffleDir)), stack_(new QStackedLayout(this)),
+      clock_(new QTimer(this)), loadTimeout_(new QTimer(this)) {
+    stack_->setContentsMargins(0, 0, 0, 0);
+    clock_->setTimerType(Qt::PreciseTimer);
+    connect(clock_, &QTimer::timeout, this, &RuffleFlashEngine::advance);
+    loadTimeout_->setSingleShot(true);
+    connect(loadTimeout_, &QTimer::timeout, this, [this] {
+        if (ready_ != Complete && !movie_.isEmpty())
+            fail(unknownError());
+    });
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+RuffleFlashEngine::~RuffleFlashEngine() {
+#ifdef QUILLON_HAVE_WEBENGINE
+    if (!movieKey_.isEmpty() && view_)
+        FlashSchemeContent::forProfile(view_->page()->profile(), ruffleDir_).removeMovie(movieKey_);
+#endif
+}
+
+SwfFlashEngine* RuffleFlashEngine::timeline() {
+    if (!timeline_) {
+        timeline_ = new SwfFlashEngine(this);
+        stack_->addWidget(timeline_);
+        connect(timeline_, &FlashEngine::readyStateChanged, this, [this](int s) {
+            if (timelineActive_)
+                emit readyStateChanged(s);
+        });
+        timeline_->setQuality(quality_);
+        timeline_->setBackgroundColorText(bgText_);
+        timeline_->setLoop(loop_);
+    }
+    return timeline_;
+}
+
+void RuffleFlashEngine::handToTimeline(bool forThisMovieOnly) {
+    if (!forThisMovieOnly)
+        pageBroken_ = true;
+    timelineActive_ = true;
+    clock_->stop();
+    loadTimeout_->stop();
+    SwfFlashEngine* t = timeline();
+    stack_->setCurrentWidget(t);
+    const bool wasPlaying = playing_ || playWhenReady_;
+    const int before = ready_;
+    t->setMovie(movie_);
+    if (wasPlaying)
+        t->play();
+    if (t->readyState() != before)
+        emit readyStateChanged(t->readyState());
+}
+
+void RuffleFlashEngine::ensureView() {
+#ifdef QUILLON_HAVE_WEBENGINE
+    if (view_ || pageBroken_)
+        return;
+    // One profile with the browser; made on the first movie, not at start-up.
+    QWebEngineProfile* profile = QWebEngineProfile::defaultProfile();
+    FlashSchemeContent::forProfile(profile, ruffleDir_);
+    view_ = new QWebEngineView(this);
+    auto* page = new RufflePage(profile, this);
+    QWebEngineSettings* s = page->settings();
+    s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    s->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+    s->setAttribute(QWebEngineSettings::ShowScrollBars, false);
+    view_->setPage(page);
+    view_->setContextMenuPolicy(Qt::NoContextMenu);
+    setFocusProxy(view_);
+    stack_->addWidget(view_);
+    stack_->setCurrentWidget(view_);
+    connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        if (!ok)
+            pageFailed();
+    });
+    connect(page, &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
+                if (status != QWebEnginePage::NormalTerminationStatus)
+                    pageFailed();
+            });
+    view_->setUrl(QUrl(FlashSchemeContent::hostPageUrl()));
+#else
+    pageBroken_ = true;
+#endif
+}
+
+void RuffleFlashEngine::pageFailed() {
+    if (pageBroken_)
+        return;
+    handToTimeline(false);
+}
+
+void RuffleFlashEngine::runJs(const QString& script) {
+#ifdef QUILLON_HAVE_WEBENGINE
+    if (view_ && pageReady_)
+        view_->page()->runJavaScript(script);
+#else
+    Q_UNUSED(script);
+#endif
+}
+
+void RuffleFlashEngine::setMovie(const QString& path) {
+    clock_->stop();
+    loadTimeout_->stop();
+    playing_ = false;
+    playWhenReady_ = false;
+    rewinding_ = false;
+    frame_ = 0;
+    header_ = SwfHeader{};
+    error_.clear();
+    movie_ = path;
+#ifdef QUILLON_HAVE_WEBENGINE
+    if (!movieKey_.isEmpty() && view_)
+        FlashSchemeContent::forProfile(view_->page()->profile(), ruffleDir_).removeMovie(movieKey_);
+#endif
+    movieKey_.clear();
+
+    const QUrl url(path);
+    const QString scheme = url.scheme().toLower();
+    const bool remote = scheme == QLatin1String("http") || scheme == QLatin1String("https");
+    if (pageBroken_ || remote) {
+        handToTimeline(!pageBroken_);
+        return;
+    }
+    if (timelineActive_) {
+        timelineActive_ = false;
+        timeline_->setMovie(QString());
+        if (view_)
+            stack_->setCurrentWidget(view_);
+    }
+    setReady(Loading);
+    const QString local = url.isLocalFile() ? url.toLocalFile() : path;
+    if (path.isEmpty() || !QFileInfo(local).isFile()) {
+        // A folder or nothing unloads (how callers force a reload).
+        loadPending_ = false;
+        runJs(QStringLiteral("quillonLoad('', {})"));
+        update();
+        return;
+    }
+    QFile f(local);
+    if (!f.open(QIODevice::ReadOnly)) {
+        fail(unknownError());
+        return;
+    }
+    const QByteArray bytes = f.readAll();
+    const SwfReadResult r = readSwf(bytes);
+    ensureView();
+    if (pageBroken_) {
+        handToTimeline(false);
+        return;
+    }
+#ifdef QUILLON_HAVE_WEBENGINE
+    movieKey_ = FlashSchemeContent::forProfile(view_->page()->profile(), ruffleDir_).addMovie(bytes);
+#endif
+    const bool readable = r.ok && r.header.frameCount > 0;
+    if (readable)
+        header_ = r.header;
+    // Ruffle gets even a damaged movie, so its own message shows in the view.
+    loadIntoPage(false);
+    if (!readable) {
+        fail(r.error.isEmpty() ? unknownError() : r.error);
+        return;
+    }
+    loadTimeout_->start(kLoadTimeoutMs);
+}
+
+void RuffleFlashEngine::loadIntoPage(bool play) {
+    if (!pageReady_) {
+        loadPending_ = true;
+        pendingPlay_ = play;
+        return;
+    }
+    loadPending_ = false;
+    QJsonObject options{{QStringLiteral("play"), play},
+                        {QStringLiteral("quality"), quality_},
+                        {QStringLiteral("rate"), header_.frameRate > 0 ? header_.frameRate
+                                                                       : kDefaultFrameRate}};
+    if (bgOverride_)
+        options.insert(QStringLiteral("background"),
+                       QStringLiteral("#%1").arg(*bgOverride_, 6, 16, QLatin1Char('0')));
+    const QString url = movieKey_.isEmpty() ? QString() : FlashSchemeContent::movieUrl(movieKey_);
+    runJs(QStringLiteral("quillonLoad(%1, %2)")
+              .arg(jsString(url),
+                   QString::fromUtf8(QJsonDocument(options).toJson(QJsonDocument::Compact))));
+}
+
+void RuffleFlashEngine::pageMessage(const QString& json) {
+    const QJsonObject o = QJsonDocument::fromJson(json.toUtf8()).object();
+    const QString event = o.value(QStringLiteral("event")).toString();
+    if (event == QLatin1String("page")) {
+        if (!o.value(QStringLiteral("ruffle")).toBool()) {
+            pageFailed(); // the page came up without Ruffle's script
+            return;
+        }
+        pageReady_ = true;
+        if (loadPending_)
+            loadIntoPage(pendingPlay_);
+    } else if (event == QLatin1String("loaded")) {
+        loadTimeout_->stop();
+        if (!error_.isEmpty() || header_.frameCount <= 0)
+            return;
+        if (rewinding_) {
+            // The rewound movie stands paused at its start; a play() since then resumes it.
+            rewinding_ = false;
+            if (playing_)
+                runJs(QStringLiteral("quillonPlay(true)"));
+            return;
+        }
+        setReady(Complete);
+        if (playWhenReady_) {
+            playWhenReady_ = false;
+            play();
+        }
+    } else if (event == QLatin1String("error")) {
+        if (ready_ != Complete && !movie_.isEmpty()) {
+            const QString m = o.value(QStringLiteral("message")).toString();
+            fail(m.isEmpty() ? unknownError() : m);
+        }
+    }
+}
+
+void RuffleFlashEngine::fail(const QString& text) {
+    loadTimeout_->stop();
+    clock_->stop();
+    playing_ = false;
+    playWhenReady_ = false;
+    error_ = text;
+    runJs(QStringLiteral("quillonReveal()")); // Ruffle's own message, if it has one, shows
+    emit error();
+}
+
+bool RuffleFlashEngine::loop() const {
+    return timelineActive_ ? timeline_->loop() : loop_;
+}
+
+void RuffleFlashEngine::setLoop(bool on) {
+    loop_ = on;
+    if (timeline_)
+        timeline_->setLoop(on);
+}
+
+int RuffleFlashEngine::frameNum() const {
+    return timelineActive_ ? timeline_->frameNum() : frame_;
+}
+
+int RuffleFlashEngine::totalFrames() const {
+    if (timelineActive_)
+        return timeline_->totalFrames();
+    return ready_ == Complete ? header_.frameCount : 0;
+}
+
+bool RuffleFlashEngine::isPlaying() const {
+    return timelineActive_ ? timeline_->isPlaying() : playing_;
+}
+
+int RuffleFlashEngine::readyState() const {
+    return timelineActive_ ? timeline_->readyState() : ready_;
+}
+
+void RuffleFlashEngine::gotoFrame(int frame) {
+    if (timelineActive_) {
+        timeline_->gotoFrame(frame);
+        return;
+    }
+    if (ready_ != Complete)
+        return;
+    frame_ = qBound(0, frame, header_.frameCount - 1);
+    playing_ = false;
+    updateClock();
+    if (frame_ == 0) {
+        // Ruffle cannot seek: the start is shown again by loading the movie afresh, paused.
+        rewinding_ = true;
+        loadIntoPage(false);
+    } else {
+        runJs(QStringLiteral("quillonPlay(false)"));
+    }
+}
+
+void RuffleFlashEngine::play() {
+    if (timelineActive_) {
+        timeline_->play();
+        return;
+    }
+    if (ready_ != Complete) {
+        playWhenReady_ = !movie_.isEmpty() && error_.isEmpty();
+        return;
+    }
+    if (header_.frameCount <= 1) {
+        runJs(QStringLiteral("quillonPlay(true)"));
+        return;
+    }
+    // A movie halted on its last frame starts over, as Flash does.
+    if (frame_ >= header_.frameCount - 1) {
+        frame_ = 0;
+        rewinding_ = true;
+        loadIntoPage(false);
+    } else if (!rewinding_) {
+        runJs(QStringLiteral("quillonPlay(true)"));
+    }
+    playing_ = true;
+    updateClock();
+}
+
+void RuffleFlashEngine::stop() {
+    if (timelineActive_) {
+        timeline_->stop();
+        return;
+    }
+    playWhenReady_ = false;
+    playing_ = false;
+    updateClock();
+    runJs(QStringLiteral("quillonPlay(false)"));
+}
+
+void RuffleFlashEngine::advance() {
+    if (!playing_ || ready_ != Complete)
+        return;
+    if (frame_ + 1 < header_.frameCount) {
+        ++frame_;
+    } else if (loop_) {
+        frame_ = 0;
+    } else {
+        playing_ = false; // halts on the last frame
+        updateClock();
+        runJs(QStringLiteral("quillonPlay(false)"));
+    }
+}
+
+void RuffleFlashEngine::updateClock() {
+    if (!playing_) {
+        clock_->stop();
+        return;
+    }
+    const double rate = header_.frameRate > 0 ? header_.frameRate : kDefaultFrameRate;
+    clock_->start(qMax(1, int(1000.0 / rate + 0.5)));
+}
+
+void RuffleFlashEngine::setBackgroundColorText(const QString& hex) {
+    QString t = hex.trimmed();
+    if (t.startsWith(QLatin1Char('#')))
+        t.remove(0, 1);
+    bool ok = false;
+    const uint v = t.toUInt(&ok, 16);
+    bgText_ = hex;
+    if (t.isEmpty() || !ok)
+        bgOverride_.reset();
+    else
+        bgOverride_ = v & 0xFFFFFF;
+    if (timeline_)
+        timeline_->setBackgroundColorText(hex);
+}
+
+void RuffleFlashEngine::setBackgroundColor(int rgb) {
+    if (rgb < 0)
+        setBackgroundColorText(QString());
+    else
+        setBackgroundColorText(QString::number(rgb & 0xFFFFFF, 16).toUpper());
+}
+
+void RuffleFlashEngine::setQuality(const QString& quality) {
+    const QString q = quality.toLower();
+    if (q == QLatin1String("high") || q == QLatin1String("medium") || q == QLatin1String("low"))
+        quality_ = q;
+    if (timeline_)
+        timeline_->setQuality(q);
+}
+
+QImage RuffleFlashEngine::grabFrame() {
+    if (timelineActive_)
+        return timeline_->grabFrame();
+    QImage image;
+#ifdef QUILLON_HAVE_WEBENGINE
+    if (view_) {
+        // The page is composited outside the widget tree: its pixels are read back from the
+        // window system where there is one, else from the widget.
+        QScreen* screen = view_->screen();
+        if (screen && view_->isVisible() && QGuiApplication::platformName() != QLatin1String("offscreen")) {
+            const QPoint at = view_->mapTo(view_->window(), QPoint(0, 0));
+            image = screen->grabWindow(view_->window()->winId(), at.x(), at.y(), view_->width(),
+                                       view_->height())
+                        .toImage();
+        }
+        if (image.isNull())
+            image = view_->grab().toImage();
+        image = image.convertToFormat(QImage::Format_RGB32);
+    }
+#endif
+    if (image.isNull()) {
+        image = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+        image.fill(Qt::black);
+    }
+    return image;
+}
+
+void RuffleFlashEngine::setReady(int state) {
+    if (state == ready_)
+        return;
+    ready_ = state;
+    emit readyStateChanged(state);
+}
+
+FlashEngine* makeFlashEngine(QWidget* parent) {
+#ifdef QUILLON_HAVE_WEBENGINE
+    const QString dir = ruffleDirectory();
+    if (qEnvironmentVariable("QUILLON_FLASH_ENGINE") != QLatin1String("timeline") &&
+        ruffleFilesPresent(dir))
+        return new RuffleFlashEngine(dir, parent);
+#endif
+    return new SwfFlashEngine(parent);
+}
+
+} // namespace quillon::engines

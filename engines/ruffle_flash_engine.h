@@ -1,0 +1,110 @@
+#pragma once
+// The Flash engine that draws the movie: Ruffle (the Flash Player emulator, WebAssembly) in a
+// Qt WebEngine view, fed through the "quillon-flash:" scheme. Contract, beside FlashEngine's:
+// - The SWF header reader is the source of truth for the frame count, rate, size and
+//   background; Ruffle only says when the movie is loaded (ready state 4).
+// - frameNum/currentFrame come from the engine's own clock at the movie's rate while playing
+//   (wrapping with loop), not from Ruffle. gotoFrame(0) reloads the movie paused at its start;
+//   other targets move the counter and stop the movie where it is: Ruffle cannot seek, so the
+//   picture stays on the frame showing.
+// - Quality and the background override are handed to Ruffle when a movie loads (setMovie or
+//   a rewind); changing them while a movie shows takes effect at its next load.
+// - A movie that cannot be read, or that Ruffle fails to load within a while, reports error()
+//   (errorDescription says why) and shows Ruffle's own message, if any, in the view.
+// - The web view starts on the first movie, not at construction. Should the page fail to start
+//   (no WebEngine, a crashed renderer), the engine goes on as the timeline engine.
+// - Only local files are drawn by Ruffle; http(s) movies go to the timeline engine.
+// Window thread only.
+#include "engines/engine_interfaces.h"
+#include "engines/swf_header.h"
+
+#include <optional>
+
+class QStackedLayout;
+class QTimer;
+class QWebEngineView;
+
+namespace quillon::engines {
+
+class SwfFlashEngine;
+
+class RuffleFlashEngine : public FlashEngine {
+    Q_OBJECT
+public:
+    explicit RuffleFlashEngine(QString ruffleDir, QWidget* parent = nullptr);
+    ~RuffleFlashEngine() override;
+
+    void setMovie(const QString& path) override;
+    QString movie() const override { return movie_; }
+    bool loop() const override;
+    void setLoop(bool on) override;
+    int frameNum() const override;
+    void setFrameNum(int frame) override { gotoFrame(frame); }
+    int currentFrame() const override { return frameNum(); }
+    int totalFrames() const override;
+    bool isPlaying() const override;
+    void setPlaying(bool on) override { on ? play() : stop(); }
+    void gotoFrame(int frame) override;
+    void play() override;
+    void stop() override;
+    QString backgroundColorText() const override { return bgText_; }
+    void setBackgroundColorText(const QString& hex) override;
+    void setBackgroundColor(int rgb) override;
+    QString quality() const override { return quality_; }
+    void setQuality(const QString& quality) override;
+    int readyState() const override;
+    QImage grabFrame() override;
+    QString errorDescription() const override { return error_; }
+
+    // The timeline engine took over (the page could not start, or a remote movie).
+    bool usingTimeline() const { return timelineActive_; }
+    // The web view has been made (for the lazy-start checks).
+    bool viewStarted() const { return view_ != nullptr; }
+    const SwfHeader& header() const { return header_; }
+
+private:
+    friend class RufflePage;
+    void ensureView();
+    void loadIntoPage(bool play);
+    void pageMessage(const QString& json);
+    void pageFailed();
+    void fail(const QString& text);
+    void setReady(int state);
+    void advance();
+    void updateClock();
+    void runJs(const QString& script);
+    SwfFlashEngine* timeline();
+    void handToTimeline(bool forThisMovieOnly);
+
+    QString ruffleDir_;
+    QStackedLayout* stack_;
+    QWebEngineView* view_ = nullptr;
+    SwfFlashEngine* timeline_ = nullptr;
+    bool timelineActive_ = false;
+    bool pageBroken_ = false;
+    bool pageReady_ = false;
+    bool loadPending_ = false;
+    bool pendingPlay_ = false;
+    QTimer* clock_;
+    QTimer* loadTimeout_;
+
+    QString movie_;
+    QString movieKey_;
+    SwfHeader header_;
+    QString error_;
+    QString bgText_;
+    std::optional<quint32> bgOverride_;
+    QString quality_ = QStringLiteral("high");
+    int ready_ = Loading;
+    int frame_ = 0;
+    bool playing_ = false;
+    bool loop_ = true;
+    bool playWhenReady_ = false;
+    bool rewinding_ = false;
+};
+
+// Which Flash engine the program uses: Ruffle's when its files are present and WebEngine is
+// built in, unless QUILLON_FLASH_ENGINE=timeline; the timeline engine otherwise.
+FlashEngine* makeFlashEngine(QWidget* parent);
+
+} // namespace quillon::engines

@@ -1,0 +1,262 @@
+#include "engines/ruffle_scheme.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#ifdef QUILLON_HAVE_WEBENGINE
+#include <QWebEngineProfile>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
+#endif
+
+#include <map>
+
+namespace quillon::engines {
+namespace {
+
+// The page that hosts one Ruffle player. It reports to the engine through console messages
+// starting with "quillon-flash:" (JSON after it) and is driven by the engine's calls.
+const char kHostPage[] = R"HTML(<!DOCTYPE html>
+<html><head><meta charset="utf-8">
+<style>
+html, body { margin: 0; width: 100%; height: 100%; overflow: hidden; background: #000; }
+#stage { position: relative; width: 100%; height: 100%; }
+ruffle-player { display: block; width: 100%; height: 100%; }
+</style>
+<script>
+// Chromium lets fetch() reach only its own schemes; requests of this page's scheme go through
+// XMLHttpRequest instead, which a CORS-enabled custom scheme may answer.
+(function () {
+  var realFetch = window.fetch;
+  window.fetch = function (input, init) {
+    var url = typeof input === "string" ? input : (input && input.url) || String(input);
+    if (url.indexOf("quillon-flash:") !== 0)
+      return realFetch.apply(this, arguments);
+    return new Promise(function (resolve, reject) {
+      var x = new XMLHttpRequest();
+      x.open("GET", url);
+      x.responseType = "arraybuffer";
+      x.onload = function () {
+        if (x.status && x.status !== 200) { reject(new TypeError("cannot load " + url)); return; }
+        resolve(new Response(x.response, { status: 200, headers: {
+          "Content-Type": x.getResponseHeader("Content-Type") || "application/octet-stream" } }));
+      };
+      x.onerror = function () { reject(new TypeError("cannot load " + url)); };
+      x.send();
+    });
+  };
+})();
+window.RufflePlayer = window.RufflePlayer || {};
+window.RufflePlayer.config = {
+  publicPath: "quillon-flash://app/ruffle/",
+  polyfills: false, autoplay: "off", splashScreen: false, unmuteOverlay: "hidden",
+  contextMenu: "off", letterbox: "on", warnOnUnsupportedContent: false,
+  showSwfDownload: false, openUrlMode: "deny", allowScriptAccess: false,
+  allowNetworking: "none", upgradeToHttps: false, logLevel: "error"
+};
+</script>
+<script src="quillon-flash://app/ruffle/ruffle.js"></script>
+<script>
+var player = null;
+window.quillonReveal = function () {};
+function send(o) { console.log("quillon-flash:" + JSON.stringify(o)); }
+function quillonLoad(url, options) {
+  // The movie showing stays until the new one has its first picture, so a rewind does not
+  // flash an empty stage.
+  var old = player;
+  player = null;
+  if (!url) { if (old) old.remove(); return; }
+  player = window.RufflePlayer.newest().createPlayer();
+  player.style.position = "absolute";
+  player.style.left = "0"; player.style.top = "0";
+  if (old) player.style.visibility = "hidden";
+  document.getElementById("stage").appendChild(player);
+  var shown = player;
+  function reveal() {
+    shown.style.visibility = "visible";
+    if (old) { old.remove(); old = null; }
+  }
+  window.quillonReveal = reveal;
+  player.addEventListener("loadedmetadata", function () {
+    var m = player.ruffle().metadata || {};
+    send({ event: "metadata", frames: m.numFrames || 0, rate: m.frameRate || 0 });
+  });
+  // Ruffle paused from the start shows its "click to play" button over the movie: the movie
+  // starts playing and is paused on its first frame instead.
+  player.addEventListener("loadeddata", function () {
+    if (options.play) { reveal(); send({ event: "loaded" }); return; }
+    pauseOnFirstPicture(options.rate, function () { reveal(); send({ event: "loaded" }); });
+  });
+  // The canvas renderer: its pixels can be read back (the paused start, frame grabs), and the
+  // web view often has no WebGL.
+  var config = { url: url, autoplay: "on", quality: options.quality, preferredRenderer: "canvas" };
+  if (options.background) config.backgroundColor = options.background;
+  var p = player.ruffle().load(config);
+  if (p && p.catch) p.catch(function (e) { reveal(); send({ event: "error", message: String(e) }); });
+  player.focus();
+}
+// Paused, Ruffle puts its play button over the movie; the program has its own controls.
+function pauseQuietly() {
+  player.ruffle().suspend();
+  var button = player.shadowRoot && player.shadowRoot.getElementById("play-button");
+  if (button) button.style.display = "none";
+}
+// A movie is shown paused at its start by letting it play until its first frame is on the
+// canvas (the canvas changes), or for one frame's time at most, and pausing it there.
+function pauseOnFirstPicture(rate, done) {
+  var canvas = player.shadowRoot && player.shadowRoot.querySelector("canvas");
+  var probe = document.createElement("canvas");
+  probe.width = 8; probe.height = 8;
+  var g = probe.getContext("2d", { willReadFrequently: true });
+  function snap() {
+    try { g.drawImage(canvas, 0, 0, 8, 8); return Array.prototype.join.call(g.getImageData(0, 0, 8, 8).data); }
+    catch (e) { return null; }
+  }
+  var first = canvas ? snap() : null;
+  var limit = performance.now() + Math.max(50, 1000 / (rate || 12));
+  (function check() {
+    var now = canvas ? snap() : null;
+    if ((first !== null && now !== first) || performance.now() >= limit) {
+      pauseQuietly();
+      done();
+      return;
+    }
+    requestAnimationFrame(check);
+  })();
+}
+function quillonPlay(on) {
+  if (!player) return;
+  if (on) player.ruffle().resume(); else pauseQuietly();
+}
+window.addEventListener("error", function (e) { send({ event: "error", message: String(e.message) }); });
+window.addEventListener("unhandledrejection", function (e) { send({ event: "error", message: String(e.reason) }); });
+document.addEventListener("DOMContentLoaded", function () {
+  send({ event: "page", ruffle: !!(window.RufflePlayer && window.RufflePlayer.newest) });
+});
+</script></head>
+<body><div id="stage"></div></body></html>
+)HTML";
+
+#ifdef QUILLON_HAVE_WEBENGINE
+class FlashSchemeHandler : public QWebEngineUrlSchemeHandler {
+public:
+    FlashSchemeHandler(FlashSchemeContent* content, QObject* parent)
+        : QWebEngineUrlSchemeHandler(parent), content_(content) {}
+    void requestStarted(QWebEngineUrlRequestJob* job) override {
+        QByteArray bytes, type;
+        if (job->requestMethod() != "GET" || job->requestUrl().host() != QLatin1String("app") ||
+            !content_->lookUp(job->requestUrl().path(), &bytes, &type)) {
+            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+            return;
+        }
+        auto* buffer = new QBuffer(job);
+        buffer->setData(bytes);
+        buffer->open(QIODevice::ReadOnly);
+        job->reply(type, buffer);
+    }
+
+private:
+    FlashSchemeContent* content_;
+};
+#endif
+
+} // namespace
+
+void registerFlashScheme() {
+#ifdef QUILLON_HAVE_WEBENGINE
+    if (QWebEngineUrlScheme::schemeByName(kFlashScheme).name() == kFlashScheme)
+        return;
+    QWebEngineUrlScheme scheme(kFlashScheme);
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+    scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
+    QWebEngineUrlScheme::registerScheme(scheme);
+#endif
+}
+
+QString ruffleDirectory() {
+    const QString env = qEnvironmentVariable("QUILLON_RUFFLE_DIR");
+    if (!env.isEmpty())
+        return env;
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/ruffle");
+}
+
+bool ruffleFilesPresent(const QString& dir) {
+    return !dir.isEmpty() && QFileInfo(QDir(dir).filePath(QStringLiteral("ruffle.js"))).isFile();
+}
+
+FlashSchemeContent& FlashSchemeContent::forProfile(QWebEngineProfile* profile,
+                                                   const QString& ruffleDir) {
+    static std::map<QWebEngineProfile*, FlashSchemeContent*> contents;
+    FlashSchemeContent*& c = contents[profile];
+    if (!c) {
+        c = new FlashSchemeContent; // lives as long as the profile's handler (the program)
+        c->ruffleDir_ = ruffleDir;
+#ifdef QUILLON_HAVE_WEBENGINE
+        if (profile && !profile->urlSchemeHandler(kFlashScheme))
+            profile->installUrlSchemeHandler(kFlashScheme, new FlashSchemeHandler(c, profile));
+#endif
+    }
+    return *c;
+}
+
+QString FlashSchemeContent::addMovie(const QByteArray& bytes) {
+    const QString key = QString::number(++next_);
+    movies_.insert(key, bytes);
+    return key;
+}
+
+void FlashSchemeContent::removeMovie(const QString& key) {
+    movies_.remove(key);
+}
+
+QString FlashSchemeContent::movieUrl(const QString& key) {
+    return QStringLiteral("quillon-flash://app/movie/%1.swf").arg(key);
+}
+
+QString FlashSchemeContent::hostPageUrl() {
+    return QStringLiteral("quillon-flash://app/host.html");
+}
+
+bool FlashSchemeContent::lookUp(const QString& path, QByteArray* bytes,
+                                QByteArray* mimeType) const {
+    if (path == QLatin1String("/host.html")) {
+        *bytes = QByteArray(kHostPage);
+        *mimeType = "text/html";
+        return true;
+    }
+    static const QRegularExpression movie(QStringLiteral("^/movie/([0-9]+)\\.swf$"));
+    if (const auto m = movie.match(path); m.hasMatch()) {
+        const auto it = movies_.constFind(m.captured(1));
+        if (it == movies_.constEnd())
+            return false;
+        *bytes = *it;
+        *mimeType = "application/x-shockwave-flash";
+        return true;
+    }
+    // Ruffle's own files: plain names in its folder only.
+    static const QRegularExpression file(QStringLiteral("^/ruffle/([A-Za-z0-9_.-]+)$"));
+    const auto f = file.match(path);
+    if (!f.hasMatch() || f.captured(1).startsWith(u'.'))
+        return false;
+    const QString name = f.captured(1);
+    QFile in(QDir(ruffleDir_).filePath(name));
+    if (!QFileInfo(in.fileName()).isFile() || !in.open(QIODevice::ReadOnly))
+        return false;
+    *bytes = in.readAll();
+    if (name.endsWith(QLatin1String(".wasm")))
+        *mimeType = "application/wasm";
+    else if (name.endsWith(QLatin1String(".js")))
+        *mimeType = "text/javascript";
+    else if (name.endsWith(QLatin1String(".map")) || name.endsWith(QLatin1String(".json")))
+        *mimeType = "application/json";
+    else
+        *mimeType = "application/octet-stream";
+    return true;
+}
+
+} // namespace quillon::engines

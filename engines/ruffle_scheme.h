@@ -1,0 +1,46 @@
+#pragma once
+// The "quillon-flash:" URL scheme through which the Ruffle Flash engine's page gets its files:
+// the host page, Ruffle's own files from the folder the setup installed them into, and the
+// movie's bytes, which the engine reads from the path the item opener gave. Nothing else is
+// served and nothing is fetched from the network.
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+class QWebEngineProfile;
+
+namespace quillon::engines {
+
+inline constexpr char kFlashScheme[] = "quillon-flash";
+
+// Registers the scheme with Qt WebEngine. Must run before the QApplication is made (the
+// program's browser preparation calls it).
+void registerFlashScheme();
+
+// Where Ruffle's files are: $QUILLON_RUFFLE_DIR, else "ruffle/" beside the running program.
+QString ruffleDirectory();
+// The folder holds Ruffle's loader script.
+bool ruffleFilesPresent(const QString& dir);
+
+// The page and the movies the scheme serves, one set per profile. Window thread only.
+class FlashSchemeContent {
+public:
+    // Installs the handler on the profile when it is not there yet; the content for it.
+    static FlashSchemeContent& forProfile(QWebEngineProfile* profile, const QString& ruffleDir);
+
+    // A movie's bytes under a new key; its address is movieUrl(key).
+    QString addMovie(const QByteArray& bytes);
+    void removeMovie(const QString& key);
+    static QString movieUrl(const QString& key);
+    static QString hostPageUrl();
+
+    // What a request path gets: true with bytes and type when it is served.
+    bool lookUp(const QString& path, QByteArray* bytes, QByteArray* mimeType) const;
+
+private:
+    QString ruffleDir_;
+    QHash<QString, QByteArray> movies_;
+    quint64 next_ = 0;
+};
+
+} // namespace quillon::engines

@@ -1,0 +1,185 @@
+// The Ruffle Flash engine on movies written here: colours per frame, read back from the
+// view's pixels.
+#include "engines/flash_engine.h"
+#include "engines/ruffle_flash_engine.h"
+#include "engines/ruffle_scheme.h"
+#include "main/playback/engines.h"
+#include "tests/engines/engines/swf_vector_movie.h"
+#include "tests/engines/engines/wait.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace quillon;
+using namespace quillon::engines;
+using quillon::test::VectorMovie;
+using quillon::test::waitUntil;
+
+namespace {
+
+constexpr quint32 kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kYellow = 0xFFFF00;
+// Ruffle's first start compiles its WebAssembly: generous, the loop ends as soon as it is done.
+constexpr int kLoadMs = 60000;
+
+bool near(QRgb px, quint32 rgb) {
+    auto d = [](int a, int b) { return std::abs(a - b) <= 40; };
+    return d(qRed(px), int(rgb >> 16) & 0xFF) && d(qGreen(px), int(rgb >> 8) & 0xFF) &&
+           d(qBlue(px), int(rgb) & 0xFF);
+}
+
+class Ruffle : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        ASSERT_TRUE(ruffleFilesPresent(ruffleDirectory())) << ruffleDirectory().toStdString();
+        engine_ = std::make_unique<RuffleFlashEngine>(ruffleDirectory());
+        engine_->resize(160, 160);
+        engine_->show();
+    }
+    QString write(const QString& name, const QByteArray& bytes) {
+        const QString path = QDir(dir_.path()).filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    QString fourColours(int fps = 4) {
+        VectorMovie m;
+        m.fps = fps;
+        m.frameColours = {kRed, kGreen, kBlue, kYellow};
+        return write(QStringLiteral("four.swf"), quillon::test::vectorMovieBytes(m));
+    }
+    QRgb centre() {
+        const QImage img = engine_->grabFrame();
+        return img.isNull() ? 0 : img.pixel(img.width() / 2, img.height() / 2);
+    }
+    bool showsColour(quint32 rgb, int ms = 10000) {
+        return waitUntil([&] { return near(centre(), rgb); }, ms);
+    }
+    bool loaded() {
+        return waitUntil([&] { return engine_->readyState() == FlashEngine::Complete; }, kLoadMs);
+    }
+
+    QTemporaryDir dir_;
+    std::unique_ptr<RuffleFlashEngine> engine_;
+};
+
+TEST_F(Ruffle, StartsItsViewOnlyForAMovie) {
+    EXPECT_FALSE(engine_->viewStarted());
+    engine_->setLoop(false);
+    engine_->setQuality(QStringLiteral("low"));
+    EXPECT_FALSE(engine_->viewStarted());
+    engine_->setMovie(fourColours());
+    EXPECT_TRUE(engine_->viewStarted());
+}
+
+TEST_F(Ruffle, LoadsWithTheHeadersFiguresAndShowsTheFirstFrame) {
+    QSignalSpy ready(engine_.get(), &FlashEngine::readyStateChanged);
+    engine_->setMovie(fourColours());
+    EXPECT_EQ(engine_->totalFrames(), 0); // not before it is loaded
+    ASSERT_TRUE(loaded()) << engine_->errorDescription().toStdString();
+    EXPECT_FALSE(engine_->usingTimeline());
+    EXPECT_EQ(engine_->totalFrames(), 4);
+    EXPECT_DOUBLE_EQ(engine_->header().frameRate, 4.0);
+    EXPECT_EQ(engine_->header().widthPixels(), 100);
+    EXPECT_EQ(ready.last().at(0).toInt(), 4);
+    EXPECT_FALSE(engine_->isPlaying());
+    EXPECT_TRUE(showsColour(kRed)) << std::hex << centre();
+}
+
+TEST_F(Ruffle, PlayAdvancesStopHoldsRewindShowsTheStart) {
+    engine_->setMovie(fourColours(2));
+    ASSERT_TRUE(loaded());
+    ASSERT_TRUE(showsColour(kRed));
+    engine_->play();
+    EXPECT_TRUE(engine_->isPlaying());
+    // The picture moves on to the next colours and the counter with it.
+    EXPECT_TRUE(showsColour(kGreen));
+    EXPECT_TRUE(waitUntil([&] { return engine_->currentFrame() >= 1; }));
+    engine_->stop();
+    EXPECT_FALSE(engine_->isPlaying());
+    const int frame = engine_->currentFrame();
+    QTest::qWait(200); // the pause reaches the page
+    const QRgb held = centre();
+    QTest::qWait(1500); // three frames' time at 2 per second
+    EXPECT_EQ(engine_->currentFrame(), frame);
+    EXPECT_TRUE(near(centre(), held & 0xFFFFFF)) << std::hex << held << " " << centre();
+
+    engine_->gotoFrame(0);
+    EXPECT_EQ(engine_->currentFrame(), 0);
+    EXPECT_TRUE(showsColour(kRed));
+    EXPECT_EQ(engine_->readyState(), FlashEngine::Complete);
+
+    // Rewound and played at once (what the player does at a movie's end): it moves on again.
+    engine_->play();
+    engine_->gotoFrame(0);
+    engine_->play();
+    EXPECT_TRUE(showsColour(kGreen));
+    EXPECT_TRUE(engine_->isPlaying());
+}
+
+TEST_F(Ruffle, CounterWrapsWithLoopAndHaltsWithout) {
+    engine_->setMovie(fourColours(8));
+    ASSERT_TRUE(loaded());
+    engine_->setLoop(false);
+    engine_->play();
+    ASSERT_TRUE(waitUntil([&] { return !engine_->isPlaying(); }, 10000));
+    EXPECT_EQ(engine_->currentFrame(), 3);
+    engine_->setLoop(true);
+    engine_->play(); // from the last frame: starts over
+    EXPECT_TRUE(waitUntil([&] { return engine_->currentFrame() == 3; }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return engine_->currentFrame() == 0; }, 10000));
+    EXPECT_TRUE(engine_->isPlaying());
+}
+
+TEST_F(Ruffle, DamagedFileReportsFailure) {
+    QSignalSpy failed(engine_.get(), &FlashEngine::error);
+    // A zlib-compressed movie whose compressed body is not zlib data.
+    QByteArray bytes("CWS\x06\x40\x00\x00\x00", 8);
+    bytes += QByteArray("garbage that is no movie at all");
+    engine_->setMovie(write(QStringLiteral("bad.swf"), bytes));
+    ASSERT_TRUE(test::waitForSignals(failed, 1, kLoadMs));
+    EXPECT_FALSE(engine_->errorDescription().isEmpty());
+    EXPECT_NE(engine_->readyState(), FlashEngine::Complete);
+    engine_->play(); // nothing to play: no hang, no state change
+    EXPECT_FALSE(engine_->isPlaying());
+
+    // The next good movie loads as usual.
+    engine_->setMovie(fourColours());
+    ASSERT_TRUE(loaded());
+    EXPECT_TRUE(engine_->errorDescription().isEmpty());
+}
+
+TEST_F(Ruffle, RemoteMoviesAndMissingFilesAreNotRuffles) {
+    engine_->setMovie(dir_.path()); // a folder unloads
+    EXPECT_EQ(engine_->readyState(), FlashEngine::Loading);
+    EXPECT_FALSE(engine_->viewStarted());
+    engine_->setMovie(QStringLiteral("http://127.0.0.1:9/none.swf"));
+    EXPECT_TRUE(engine_->usingTimeline());
+    EXPECT_FALSE(engine_->viewStarted());
+}
+
+TEST(FlashFactory, ChoosesRuffleUnlessToldOrMissing) {
+    const QByteArray saved = qgetenv("QUILLON_FLASH_ENGINE");
+    const QByteArray savedDir = qgetenv("QUILLON_RUFFLE_DIR");
+    std::unique_ptr<FlashEngine> e(makeFlashEngine(nullptr));
+    EXPECT_NE(dynamic_cast<RuffleFlashEngine*>(e.get()), nullptr);
+    qputenv("QUILLON_FLASH_ENGINE", "timeline");
+    e.reset(makeFlashEngine(nullptr));
+    EXPECT_NE(dynamic_cast<SwfFlashEngine*>(e.get()), nullptr);
+    qunsetenv("QUILLON_FLASH_ENGINE");
+    qputenv("QUILLON_RUFFLE_DIR", "/nonexistent/ruffle");
+    e.reset(makeFlashEngine(nullptr));
+    EXPECT_NE(dynamic_cast<SwfFlashEngine*>(e.get()), nullptr);
+    qputenv("QUILLON_RUFFLE_DIR", savedDir);
+    if (!saved.isEmpty())
+        qputenv("QUILLON_FLASH_ENGINE", saved);
+}
+
+} // namespace
