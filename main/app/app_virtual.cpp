@@ -8,7 +8,7 @@
 namespace quillon {
 
 void App::buildVirtualFolders() {
-    virtualFolders_ = new VirtualFolders(*fileList_, ini_, paths_.appDir, services_, item_, this);
+    virtualFolders_ = new VirtualFolders(*fileList_, ini_, paths_.dataDir, services_, item_, this);
     virtualFolders_->pickFolder = [this](const QString& initial, QWidget* owner) {
         return folderBrowser_->pickFolder(initial, owner);
     };

@@ -29,7 +29,11 @@ QString quoted(const QString& s) {
 PageFetcher::PageFetcher(FileListWindow& window, const AppPaths& paths, const Settings& settings,
                          Services services, QObject* parent)
     : QObject(parent), w_(window), paths_(paths), settings_(settings), services_(services) {
-    const QString lock = paths_.appDir + QStringLiteral("prg/DLPRG/Quillon_DLPrg.lock");
+    // Beside the downloader, or in the data folder when the program keeps its files elsewhere
+    // (the downloader is told that folder through QUILLON_DATA_DIR).
+    const QString lock = paths_.dataDir == paths_.appDir
+                             ? paths_.appDir + QStringLiteral("prg/DLPRG/Quillon_DLPrg.lock")
+                             : paths_.dataDir + QStringLiteral("Quillon_DLPrg.lock");
     process.running = [lock] { return runLockHolder(lock, kProgram) > 0; };
     process.terminate = [lock] { terminateRunLockHolder(lock, kProgram); };
     connect(w_.Timer1, &QTimer::timeout, this, [this] {

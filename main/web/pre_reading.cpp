@@ -20,11 +20,11 @@ WebPictures::~WebPictures() {
 }
 
 void WebPictures::writePages(PicturePageMode mode, int perPage) {
-    pageCount_ = writePicturePages(w_.List1->texts(), mode, perPage, paths_.appDir, paths_.appDir,
+    pageCount_ = writePicturePages(w_.List1->texts(), mode, perPage, paths_.dataDir, paths_.dataDir,
                                    settings_.WebImageHost);
     if (mode == PicturePageMode::Thumbnail) {
         if (services_.shell)
-            services_.shell->open(paths_.appDir + picturePageName(mode, 1));
+            services_.shell->open(paths_.dataDir + picturePageName(mode, 1));
         return;
     }
     startPreReading();
@@ -55,7 +55,7 @@ void WebPictures::startPreReading() {
 
 void WebPictures::navigate(int page) {
     if (browser_)
-        browser_->navigate(paths_.appDir + picturePageName(PicturePageMode::Cache, page));
+        browser_->navigate(paths_.dataDir + picturePageName(PicturePageMode::Cache, page));
 }
 
 void WebPictures::onStatusText(const QString& text) {

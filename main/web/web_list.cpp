@@ -90,7 +90,7 @@ void WebList::buildMenu() {
 }
 
 QString WebList::filePath() const {
-    return paths_.appDir + QStringLiteral("WebList.lst");
+    return paths_.dataDir + QStringLiteral("WebList.lst");
 }
 
 void WebList::load() {
@@ -187,7 +187,7 @@ void WebList::downloadAll() {
     const int n = std::min(w_.List1->count(), w_.List2->count());
     for (int i = 0; i < n; ++i)
         rows << w_.List2->item(i)->text();
-    const QString file = paths_.appDir + QStringLiteral("ALLDL.txt");
+    const QString file = paths_.dataDir + QStringLiteral("ALLDL.txt");
     textfile::write(file, webListText(rows));
     fetcher_.launchDownloadTool(file);
 }

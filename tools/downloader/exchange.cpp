@@ -1,5 +1,7 @@
 #include "tools/downloader/exchange.h"
 
+#include <QDir>
+
 namespace quillon::downloader {
 
 QString unquote(const QString& commandText) {
@@ -63,6 +65,28 @@ QString appDirFromOwnDir(const QString& ownDir) {
     while (d.size() > 1 && d.endsWith(u'/'))
         d.chop(1);
     return d;
+}
+
+namespace {
+QString withoutTrailingSlash(QString d) {
+    while (d.size() > 1 && d.endsWith(u'/'))
+        d.chop(1);
+    return d;
+}
+} // namespace
+
+QString dataDirFor(const QString& ownDir, const QString& dataDirSetting) {
+    const QString app = appDirFromOwnDir(ownDir);
+    if (dataDirSetting.isEmpty())
+        return app;
+    return withoutTrailingSlash(QDir::cleanPath(dataDirSetting));
+}
+
+QString lockPathFor(const QString& ownDir, const QString& dataDirSetting) {
+    const QString data = dataDirFor(ownDir, dataDirSetting);
+    if (QDir::cleanPath(data) == QDir::cleanPath(appDirFromOwnDir(ownDir)))
+        return withoutTrailingSlash(ownDir) + QStringLiteral("/Quillon_DLPrg.lock");
+    return data + QStringLiteral("/Quillon_DLPrg.lock");
 }
 
 } // namespace quillon::downloader

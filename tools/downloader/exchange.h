@@ -31,4 +31,12 @@ QString exchangeArgument(const QString& address, const QString& target, qint64 m
 // out (of the folder with a trailing "/"); no trailing "/".
 QString appDirFromOwnDir(const QString& ownDir);
 
+// Where the exchange files go: the folder the main program keeps its files in when it names
+// one other than its application directory (QUILLON_DATA_DIR: an installed program whose
+// folder is not writable), else the application directory. No trailing "/".
+QString dataDirFor(const QString& ownDir, const QString& dataDirSetting);
+// The lock file by which the main program finds a running downloader: beside the downloader,
+// or in that data folder when the program keeps its files elsewhere.
+QString lockPathFor(const QString& ownDir, const QString& dataDirSetting);
+
 } // namespace quillon::downloader

@@ -19,7 +19,9 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Quillon_DLPrg"));
     const QString ownDir = QCoreApplication::applicationDirPath();
-    const QString pageFile = downloader::appDirFromOwnDir(ownDir) + QStringLiteral("/ramdl.tmp");
+    const QString dataDirSetting = qEnvironmentVariable("QUILLON_DATA_DIR");
+    const QString pageFile =
+        downloader::dataDirFor(ownDir, dataDirSetting) + QStringLiteral("/ramdl.tmp");
 
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
@@ -31,7 +33,7 @@ int main(int argc, char** argv) {
         return 0;
 
     RunLock lock;
-    lock.acquire(ownDir + QStringLiteral("/Quillon_DLPrg.lock"));
+    lock.acquire(downloader::lockPathFor(ownDir, dataDirSetting));
     // Asked to end: the transfer is dropped and nothing half-written is left behind.
     TerminationSignals termination;
     bool ended = false;

@@ -187,6 +187,36 @@ TEST_F(Downloader, NoArgumentEndsAtOnceWithoutWriting) {
     EXPECT_TRUE(QDir(appDir()).entryList(QDir::Files).isEmpty());
 }
 
+TEST_F(Downloader, KeepsItsFilesInTheDataFolderTheProgramNames) {
+    // An installed program whose own folder is not writable keeps its files elsewhere.
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    const QString dataDir = data.path() + u'/';
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QUILLON_DATA_DIR"), dataDir);
+    p.setProcessEnvironment(env);
+    start(p, server.url("/hang"), dataDir + "ramdl.tmp", 20);
+    QElapsedTimer t;
+    t.start();
+    while (server.paths.isEmpty() && t.elapsed() < 20000) {
+        QCoreApplication::processEvents();
+        p.waitForFinished(10);
+    }
+    ASSERT_FALSE(server.paths.isEmpty());
+    const QString lock = dataDir + "Quillon_DLPrg.lock";
+    EXPECT_EQ(runLockHolder(lock, QStringLiteral("Quillon_DLPrg")), p.processId());
+    EXPECT_EQ(runLockHolder(lockFile(), QStringLiteral("Quillon_DLPrg")), 0);
+    EXPECT_TRUE(terminateRunLockHolder(lock, QStringLiteral("Quillon_DLPrg")));
+    EXPECT_TRUE(finish(p));
+
+    p.setProcessEnvironment(env);
+    start(p, server.url("/small"), dataDir + "ramdl.tmp", 1023);
+    EXPECT_TRUE(finish(p));
+    EXPECT_EQ(read(dataDir + "ramdl.tmp"), QByteArray("\"0123456789\"\r\n"));
+    EXPECT_FALSE(QFile::exists(pageFile()));
+}
+
 TEST_F(Downloader, HoldsItsLockWhileRunningAndEndsOnTerm) {
     const QString target = appDir() + "term.htm";
     QProcess p;
