@@ -258,9 +258,22 @@ TEST_F(Desktop, KeysStillActAfterFullScreen) {
         ASSERT_TRUE(run({QStringLiteral("keyup"), key}));
         QThread::msleep(700);
     };
-    ASSERT_TRUE(run({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                     QStringLiteral("^Quillon - a.avi"), QStringLiteral("windowactivate"),
-                     QStringLiteral("--sync")}));
+    // The player in front (the window manager may still be busy with the new windows).
+    bool active = false;
+    for (int i = 0; i < 50 && !active; ++i) {
+        ChildProcess query;
+        query->setProcessEnvironment(xenv);
+        query.start(xdotool, {QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")});
+        query->waitForFinished(20000);
+        active = QString::fromUtf8(query->readAllStandardOutput()).trimmed() ==
+                 QStringLiteral("Quillon - a.avi");
+        if (!active) {
+            run({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                 QStringLiteral("^Quillon - a.avi"), QStringLiteral("windowactivate")});
+            QThread::msleep(200);
+        }
+    }
+    ASSERT_TRUE(active) << "the player window could not be brought to front";
     hold(QStringLiteral("F12"));
     hold(QStringLiteral("F12"));
     hold(QStringLiteral("F9"));
