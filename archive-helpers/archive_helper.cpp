@@ -445,6 +445,9 @@ int main(int argc, char** argv) {
     g_argv = argv;
     // libarchive converts entry names to the locale's character set: make that UTF-8.
     std::setlocale(LC_CTYPE, "C.UTF-8");
+    // Each entry's time goes through localtime(); without TZ, glibc reads /etc/localtime
+    // again for every call, which made listing a large ZIP three times slower. Same zone.
+    setenv("TZ", ":/etc/localtime", 0);
 
     const HelperFormat& f = thisFormat();
     if (f.library && !archive_libraries::isPresent(QString::fromLatin1(f.library))) {

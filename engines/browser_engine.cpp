@@ -1,11 +1,13 @@
 #include "engines/browser_engine.h"
 
 #include "engines/ruffle_scheme.h"
+#include "engines/web_profile.h"
 #include "main/playback/engines.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -69,13 +71,51 @@ QString pageDisplayedText() {
 
 #ifdef QUILLON_HAVE_WEBENGINE
 
+// The web view, and with it Chromium and its processes, is made when the first page is
+// shown: a program that never shows one never starts them. Until then the browser is blank.
 class WebEngineBrowser : public BrowserEngine {
 public:
-    explicit WebEngineBrowser(QWidget* parent)
-        : BrowserEngine(parent), view_(new QWebEngineView(this)) {
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(view_);
+    explicit WebEngineBrowser(QWidget* parent) : BrowserEngine(parent) {
+        layout_ = new QVBoxLayout(this);
+        layout_->setContentsMargins(0, 0, 0, 0);
+    }
+    void navigate(const QString& address) override {
+        const QUrl url = browserUrlFor(address);
+        if (!view_ && url == QUrl(QStringLiteral("about:blank"))) {
+            // Blank without a view: what a blank page would report, without making one.
+            blank_ = true;
+            QTimer::singleShot(0, this, [this] {
+                if (view_)
+                    return;
+                emit statusTextChanged(pageDisplayedText());
+                emit documentComplete(true);
+            });
+            return;
+        }
+        view()->setUrl(url);
+    }
+    void goBack() override {
+        if (view_)
+            view_->back();
+    }
+    void goForward() override {
+        if (view_)
+            view_->forward();
+    }
+    QString locationUrl() const override {
+        if (view_)
+            return view_->url().toString();
+        return blank_ ? QStringLiteral("about:blank") : QString();
+    }
+    QString title() const override { return view_ ? view_->title() : QString(); }
+
+private:
+    QWebEngineView* view() {
+        if (view_)
+            return view_;
+        view_ = new QWebEngineView(this);
+        view_->setPage(new QWebEnginePage(sharedWebProfile(), view_));
+        layout_->addWidget(view_);
         QWebEngineSettings* s = view_->settings();
         // Local pages (the script pages, tmp.htm) load their media from beside them.
         s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
@@ -89,15 +129,13 @@ public:
             emit statusTextChanged(pageDisplayedText());
             emit documentComplete(ok);
         });
+        view_->show();
+        return view_;
     }
-    void navigate(const QString& address) override { view_->setUrl(browserUrlFor(address)); }
-    void goBack() override { view_->back(); }
-    void goForward() override { view_->forward(); }
-    QString locationUrl() const override { return view_->url().toString(); }
-    QString title() const override { return view_->title(); }
 
-private:
-    QWebEngineView* view_;
+    QVBoxLayout* layout_ = nullptr;
+    QWebEngineView* view_ = nullptr;
+    bool blank_ = false;
 };
 
 #else

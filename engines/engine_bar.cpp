@@ -59,12 +59,22 @@ EngineBar::EngineBar(QWidget* parent)
 }
 
 void EngineBar::setTimes(double position, double duration, bool playing) {
+    // Called on every tick of the engine: only what changed is set, since each change repaints
+    // (and a window holding video surfaces is composed anew for every repaint).
     duration_ = duration;
-    playPause_->setIcon(
-        style()->standardIcon(playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
-    if (!dragging_)
-        slider_->setValue(duration > 0 ? int(1000.0 * position / duration) : 0);
-    time_->setText(clockText(position) + QStringLiteral(" / ") + clockText(duration));
+    if (playing != shownPlaying_) {
+        shownPlaying_ = playing;
+        playPause_->setIcon(
+            style()->standardIcon(playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
+    }
+    if (!dragging_) {
+        const int value = duration > 0 ? int(1000.0 * position / duration) : 0;
+        if (slider_->value() != value)
+            slider_->setValue(value);
+    }
+    const QString text = clockText(position) + QStringLiteral(" / ") + clockText(duration);
+    if (time_->text() != text)
+        time_->setText(text);
 }
 
 void EngineBar::setDisplayVisible(bool on) {

@@ -31,6 +31,7 @@ private:
     QSlider* slider_;
     QLabel* time_;
     double duration_ = 0;
+    bool shownPlaying_ = false; // the play/pause button shows the pause icon
     bool dragging_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "engines/full_screen.h"
 
 #include <QScreen>
+#include <QWidget>
 
 namespace quillon::engines {
 
@@ -30,6 +31,10 @@ void FullScreenSwitch::set(bool on) {
     widget_->setParent(parent_, Qt::Widget);
     widget_->setGeometry(geometry_);
     widget_->setVisible(visible_);
+    // The full-screen window had the focus and is gone: the window the video is back in takes
+    // it, or no window of the program would be active and its keys would go unread.
+    if (QWidget* window = widget_->window(); window && window != widget_ && window->isVisible())
+        window->activateWindow();
 }
 
 } // namespace quillon::engines

@@ -1,4 +1,5 @@
 #include "engines/ruffle_flash_engine.h"
+#include "engines/web_profile.h"
 
 #include "engines/flash_engine.h"
 #include "engines/ruffle_scheme.h"
@@ -120,7 +121,7 @@ void RuffleFlashEngine::ensureView() {
     if (view_ || pageBroken_)
         return;
     // One profile with the browser; made on the first movie, not at start-up.
-    QWebEngineProfile* profile = QWebEngineProfile::defaultProfile();
+    QWebEngineProfile* profile = sharedWebProfile();
     FlashSchemeContent::forProfile(profile, ruffleDir_);
     view_ = new QWebEngineView(this);
     auto* page = new RufflePage(profile, this);

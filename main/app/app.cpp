@@ -36,6 +36,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -171,6 +173,17 @@ App::~App() {
 }
 
 template <typename F> void App::step(const char* name, F&& f) {
+    // QUILLON_PROFILE_STARTUP=1: each step's time goes to the test log as "phase<TAB>name<TAB>ms".
+    static const bool profile = qEnvironmentVariableIntValue("QUILLON_PROFILE_STARTUP") == 1;
+    QElapsedTimer timer;
+    if (profile)
+        timer.start();
+    const auto logTime = qScopeGuard([&] {
+        if (profile)
+            log(QStringLiteral("phase\t%1\t%2")
+                    .arg(QLatin1String(name))
+                    .arg(double(timer.nsecsElapsed()) / 1e6, 0, 'f', 1));
+    });
     // A failing step has no effect; start-up goes on with the next one.
     try {
         f();

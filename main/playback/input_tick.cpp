@@ -13,6 +13,8 @@
 #include "platform/key_state.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QCheckBox>
 #include <QCursor>
 #include <QFrame>
@@ -50,6 +52,16 @@ void InputTick::start() {
 FrontWindow InputTick::front() const {
     if (inputs.frontWindow)
         return inputs.frontWindow();
+    // The window that has the keyboard. QApplication's active window can lag behind it: after
+    // a full-screen video went back into the player it still named the engine for a while,
+    // and no key of the player acted.
+    if (const QWindow* focus = QGuiApplication::focusWindow()) {
+        if (focus == player_.windowHandle())
+            return FrontWindow::Player;
+        if (focus == files_.windowHandle())
+            return FrontWindow::FileList;
+        return FrontWindow::Other;
+    }
     const QWidget* active = QApplication::activeWindow();
     if (active == &player_)
         return FrontWindow::Player;

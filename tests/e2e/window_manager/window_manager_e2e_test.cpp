@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QDir>
 #include <QProcess>
 #include <QRect>
 #include <QStandardPaths>
@@ -81,69 +82,82 @@ std::optional<QRect> outerRect(Display* d, Window w, const QString& prefix) {
     return found;
 }
 
-TEST(WindowManagerE2E, FramedWindowsAreTiledInsideTheScreen) {
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-    if (xvfb.isEmpty() || openbox.isEmpty())
-        GTEST_SKIP() << "needs Xvfb and openbox";
+// A private X server with openbox framing its windows.
+class Desktop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+        if (xvfb.isEmpty() || openbox.isEmpty())
+            GTEST_SKIP() << "needs Xvfb and openbox";
+        ASSERT_TRUE(QFileInfo::exists(dir.file(QStringLiteral("quillon"))));
+
+        // A private X server: its display number is written to the file descriptor given.
+        installXErrorTrap();
+        server->setStandardOutputFile(dir.file(QStringLiteral("display.txt")));
+        server.start(xvfb,
+                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                        QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
+                        QStringLiteral("tcp")});
+        QElapsedTimer t;
+        t.start();
+        while (display.isEmpty() && t.elapsed() < 10000) {
+            QThread::msleep(50);
+            QFile f(dir.file(QStringLiteral("display.txt")));
+            if (f.open(QIODevice::ReadOnly))
+                display = QString::fromLatin1(f.readAll()).trimmed();
+        }
+        ASSERT_FALSE(display.isEmpty()) << "Xvfb gave no display";
+        display.prepend(u':');
+
+        env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display);
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        wm->setProcessEnvironment(env);
+        wm.start(openbox, {});
+        for (int i = 0; i < 100 && !x; ++i) {
+            x = XOpenDisplay(display.toLatin1().constData());
+            if (!x)
+                QThread::msleep(50);
+        }
+        ASSERT_NE(x, nullptr);
+        // The window manager is up once it names itself on the root window.
+        const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
+        bool wmUp = false;
+        for (int i = 0; i < 100 && !wmUp; ++i) {
+            Atom type;
+            int format;
+            unsigned long n, after;
+            unsigned char* data = nullptr;
+            wmUp = XGetWindowProperty(x, DefaultRootWindow(x), check, 0, 1, False, XA_WINDOW, &type,
+                                      &format, &n, &after, &data) == Success &&
+                   data && n == 1;
+            if (data)
+                XFree(data);
+            if (!wmUp)
+                QThread::msleep(50);
+        }
+        ASSERT_TRUE(wmUp) << "openbox did not start";
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("QUILLON_TEST_LOG"), dir.file(QStringLiteral("test.log")));
+        env.insert(QStringLiteral("QUILLON_DIALOG_LOG"), dir.file(QStringLiteral("dialogs.log")));
+        env.insert(QStringLiteral("QUILLON_MPV_AO"), QStringLiteral("null"));
+    }
+    void TearDown() override {
+        if (x)
+            XCloseDisplay(x);
+        x = nullptr;
+    }
+
     TempAppDir dir;
-    ASSERT_TRUE(QFileInfo::exists(dir.file(QStringLiteral("quillon"))));
-
-    // A private X server: its display number is written to the file descriptor given.
-    installXErrorTrap();
     ChildProcess server;
-    server->setStandardOutputFile(dir.file(QStringLiteral("display.txt")));
-    server.start(xvfb,
-                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                    QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
-                    QStringLiteral("tcp")});
-    QString display;
-    QElapsedTimer t;
-    t.start();
-    while (display.isEmpty() && t.elapsed() < 10000) {
-        QThread::msleep(50);
-        QFile f(dir.file(QStringLiteral("display.txt")));
-        if (f.open(QIODevice::ReadOnly))
-            display = QString::fromLatin1(f.readAll()).trimmed();
-    }
-    ASSERT_FALSE(display.isEmpty()) << "Xvfb gave no display";
-    display.prepend(u':');
-
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display);
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     ChildProcess wm;
-    wm->setProcessEnvironment(env);
-    wm.start(openbox, {});
+    QString display;
+    QProcessEnvironment env;
     Display* x = nullptr;
-    for (int i = 0; i < 100 && !x; ++i) {
-        x = XOpenDisplay(display.toLatin1().constData());
-        if (!x)
-            QThread::msleep(50);
-    }
-    ASSERT_NE(x, nullptr);
-    // The window manager is up once it names itself on the root window.
-    const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
-    bool wmUp = false;
-    for (int i = 0; i < 100 && !wmUp; ++i) {
-        Atom type;
-        int format;
-        unsigned long n, after;
-        unsigned char* data = nullptr;
-        wmUp = XGetWindowProperty(x, DefaultRootWindow(x), check, 0, 1, False, XA_WINDOW, &type,
-                                  &format, &n, &after, &data) == Success &&
-               data && n == 1;
-        if (data)
-            XFree(data);
-        if (!wmUp)
-            QThread::msleep(50);
-    }
-    ASSERT_TRUE(wmUp) << "openbox did not start";
+};
 
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("QUILLON_TEST_LOG"), dir.file(QStringLiteral("test.log")));
-    env.insert(QStringLiteral("QUILLON_DIALOG_LOG"), dir.file(QStringLiteral("dialogs.log")));
-    env.insert(QStringLiteral("QUILLON_MPV_AO"), QStringLiteral("null"));
+TEST_F(Desktop, FramedWindowsAreTiledInsideTheScreen) {
     ChildProcess program;
     program->setProcessEnvironment(env);
     program->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -161,7 +175,8 @@ TEST(WindowManagerE2E, FramedWindowsAreTiledInsideTheScreen) {
         return list && player && list->height() > 200 && screen.contains(*list) &&
                screen.contains(*player) && player->bottom() == screen.bottom();
     };
-    t.restart();
+    QElapsedTimer t;
+    t.start();
     while (!placed() && t.elapsed() < 30000 && program.running())
         QThread::msleep(100);
     ASSERT_TRUE(list.has_value());
@@ -182,7 +197,90 @@ TEST(WindowManagerE2E, FramedWindowsAreTiledInsideTheScreen) {
     EXPECT_EQ(player->left(), list->right() + 1) << text(*player);
     EXPECT_EQ(player->right(), screen.right()) << text(*player);
     EXPECT_EQ(player->bottom(), screen.bottom()) << text(*player);
-    XCloseDisplay(x);
+}
+
+// The title of the visible client window whose name starts with prefix ("" when none).
+QString titleStartingWith(Display* d, Window w, const QString& prefix) {
+    const QString name = windowName(d, w);
+    if (name.startsWith(prefix))
+        return name;
+    Window root, parent, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(d, w, &root, &parent, &children, &count))
+        return {};
+    QString found;
+    for (unsigned int i = 0; i < count && found.isEmpty(); ++i)
+        found = titleStartingWith(d, children[i], prefix);
+    if (children)
+        XFree(children);
+    return found;
+}
+
+// A clip played, F12 into full screen and F12 back: the player's keys still act (F9 goes to the
+// next row). A key is held for a few ticks of the 65 ms input tick, as a person holds it.
+TEST_F(Desktop, KeysStillActAfterFullScreen) {
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    if (xdotool.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty())
+        GTEST_SKIP() << "needs xdotool and ffmpeg";
+    ASSERT_TRUE(QDir().mkpath(dir.file(QStringLiteral("media"))));
+    for (const char* name : {"a.avi", "b.avi"})
+        ASSERT_EQ(runToEnd(QStringLiteral("ffmpeg"),
+                           {"-v", "error", "-y", "-f", "lavfi", "-i",
+                            "testsrc=duration=30:size=320x240:rate=25", "-c:v", "mpeg4",
+                            dir.file(QStringLiteral("media/")) + QLatin1String(name)},
+                           60000),
+                  0);
+    ChildProcess program;
+    program->setProcessEnvironment(env);
+    program->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(dir.file(QStringLiteral("quillon")), {dir.file(QStringLiteral("media/a.avi"))});
+
+    const auto title = [&] {
+        XErrorScope errors(x);
+        const QString t = titleStartingWith(x, DefaultRootWindow(x), QStringLiteral("Quillon"));
+        return errors.failed() ? QString() : t;
+    };
+    QElapsedTimer t;
+    t.start();
+    while (title() != QStringLiteral("Quillon - a.avi") && t.elapsed() < 30000 && program.running())
+        QThread::msleep(100);
+    ASSERT_EQ(title(), QStringLiteral("Quillon - a.avi"));
+    QProcessEnvironment xenv = env;
+    const auto run = [&](const QStringList& args) {
+        ChildProcess tool;
+        tool->setProcessEnvironment(xenv);
+        tool.start(xdotool, args);
+        return tool->waitForFinished(20000) && tool->exitCode() == 0;
+    };
+    const auto hold = [&](const QString& key) {
+        ASSERT_TRUE(run({QStringLiteral("keydown"), key}));
+        QThread::msleep(300);
+        ASSERT_TRUE(run({QStringLiteral("keyup"), key}));
+        QThread::msleep(700);
+    };
+    // The player in front (the window manager may still be busy with the new windows).
+    bool active = false;
+    for (int i = 0; i < 50 && !active; ++i) {
+        ChildProcess query;
+        query->setProcessEnvironment(xenv);
+        query.start(xdotool, {QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")});
+        query->waitForFinished(20000);
+        active = QString::fromUtf8(query->readAllStandardOutput()).trimmed() ==
+                 QStringLiteral("Quillon - a.avi");
+        if (!active) {
+            run({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                 QStringLiteral("^Quillon - a.avi"), QStringLiteral("windowactivate")});
+            QThread::msleep(200);
+        }
+    }
+    ASSERT_TRUE(active) << "the player window could not be brought to front";
+    hold(QStringLiteral("F12"));
+    hold(QStringLiteral("F12"));
+    hold(QStringLiteral("F9"));
+    t.restart();
+    while (title() != QStringLiteral("Quillon - b.avi") && t.elapsed() < 10000)
+        QThread::msleep(100);
+    EXPECT_EQ(title(), QStringLiteral("Quillon - b.avi"));
 }
 
 } // namespace

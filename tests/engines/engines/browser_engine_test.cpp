@@ -1,4 +1,5 @@
 #include "engines/browser_engine.h"
+#include "engines/web_profile.h"
 #include "main/playback/engines.h"
 #include "tests/engines/engines/wait.h"
 
@@ -7,6 +8,11 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUrl>
+
+#ifdef QUILLON_HAVE_WEBENGINE
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -31,6 +37,35 @@ QString writePage(const QTemporaryDir& dir, const QString& name, const QString& 
                 .toUtf8());
     return path;
 }
+
+#ifdef QUILLON_HAVE_WEBENGINE
+// Nothing of Chromium is made until a page is shown: the blank page every item sets costs no
+// web view (and no browser process), yet reports as a blank page would.
+TEST(Browser, MakesItsWebViewOnlyForTheFirstPage) {
+    QTemporaryDir dir;
+    const QString page = writePage(dir, QStringLiteral("p.htm"), QStringLiteral("P"));
+    std::unique_ptr<BrowserEngine> b(makeBrowser(nullptr));
+    b->resize(400, 300);
+    b->show();
+    EXPECT_EQ(b->findChild<QWebEngineView*>(), nullptr);
+    QSignalSpy done(b.get(), &BrowserEngine::documentComplete);
+    QSignalSpy status(b.get(), &BrowserEngine::statusTextChanged);
+    b->navigate(QString());
+    ASSERT_TRUE(waitForSignals(done, 1, 5000));
+    EXPECT_TRUE(done.last().at(0).toBool());
+    EXPECT_EQ(status.last().at(0).toString(), QStringLiteral("ページが表示されました"));
+    EXPECT_EQ(b->locationUrl(), QStringLiteral("about:blank"));
+    EXPECT_EQ(b->findChild<QWebEngineView*>(), nullptr);
+    b->goBack(); // nothing to go back to, and no view is made for it
+    EXPECT_EQ(b->findChild<QWebEngineView*>(), nullptr);
+
+    b->navigate(page);
+    ASSERT_NE(b->findChild<QWebEngineView*>(), nullptr);
+    ASSERT_TRUE(waitForSignals(done, 2, 30000));
+    EXPECT_EQ(QUrl(b->locationUrl()).toLocalFile(), page);
+    EXPECT_EQ(b->findChild<QWebEngineView*>()->page()->profile(), sharedWebProfile());
+}
+#endif
 
 TEST(Browser, LoadsALocalPageAndReportsTitleAndDisplay) {
     QTemporaryDir dir;

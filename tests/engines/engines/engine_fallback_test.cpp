@@ -3,6 +3,8 @@
 #include "main/playback/engines.h"
 #include "tests/engines/engines/wait.h"
 
+#include <QApplication>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
 #include <QSignalSpy>
@@ -68,6 +70,8 @@ TEST(IdleEngines, FullScreenLeavesAndReturnsToTheWindow) {
     auto host = std::make_unique<QWidget>();
     host->resize(500, 400);
     host->show();
+    host->activateWindow();
+    quillon::test::waitUntil([&] { return QApplication::activeWindow() == host.get(); }, 2000);
     const EngineSet set = makeRealEngines(host.get());
     set.older->setGeometry(10, 20, 300, 200);
     set.older->show();
@@ -84,6 +88,12 @@ TEST(IdleEngines, FullScreenLeavesAndReturnsToTheWindow) {
     EXPECT_FALSE(set.older->isWindow());
     EXPECT_EQ(set.older->parentWidget(), host.get());
     EXPECT_EQ(set.older->geometry(), QRect(10, 20, 300, 200));
+    // Back in the window, which has the focus again: the keys of the program are read only
+    // while one of its windows is active.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        EXPECT_TRUE(quillon::test::waitUntil(
+            [&] { return QApplication::activeWindow() == host.get(); }, 3000));
+    }
 
     set.newer->setFullScreen(true);
     EXPECT_TRUE(set.newer->fullScreen());

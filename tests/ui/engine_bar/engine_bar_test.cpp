@@ -30,6 +30,40 @@ TEST(EngineBar, ClickOnTheSliderSeeksToThePlaceClicked) {
     }
 }
 
+namespace {
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+} // namespace
+
+// The engines refresh their bar several times a second, playing or not: a refresh that changes
+// nothing must repaint nothing (each repaint composes the window with its video surfaces).
+TEST(EngineBar, ARefreshWithoutChangeRepaintsNothing) {
+    EngineBar bar;
+    bar.resize(600, EngineBar::kHeight);
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    bar.setTimes(5, 100, false);
+    QTest::qWait(50);
+    PaintCounter counter;
+    for (QWidget* w : bar.findChildren<QWidget*>())
+        w->installEventFilter(&counter);
+    bar.installEventFilter(&counter);
+    for (int i = 0; i < 10; ++i) {
+        bar.setTimes(5, 100, false);
+        QTest::qWait(10);
+    }
+    EXPECT_EQ(counter.paints, 0);
+    bar.setTimes(6, 100, true); // a real change still shows
+    QTest::qWait(50);
+    EXPECT_GT(counter.paints, 0);
+}
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

@@ -1,0 +1,338 @@
+#!/usr/bin/env python3
+"""Runs the performance figures of the program against their anchors in one run and prints
+one table with today's ratios (absolute times vary from day to day on a shared machine; the
+ratios of one run are what to compare).
+
+    python3 bench/run_all.py --build build [--runs 5] [--rows idle,memory,startup,...]
+
+Needs Xvfb; mpv, unzip and find for the anchors (a row whose anchor is missing says so).
+Every program started here is ended when the script ends."""
+import argparse
+import os
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+import zipfile
+
+CLK_TCK = os.sysconf("SC_CLK_TCK")
+children = []
+
+
+def start(cmd, env=None, **kw):
+    p = subprocess.Popen(cmd, env=env, start_new_session=True, stdout=subprocess.DEVNULL,
+                         stderr=subprocess.DEVNULL, **kw)
+    children.append(p)
+    return p
+
+
+def end(p):
+    if p.poll() is None:
+        try:
+            os.killpg(p.pid, signal.SIGTERM)
+            p.wait(10)
+        except (subprocess.TimeoutExpired, ProcessLookupError):
+            try:
+                os.killpg(p.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+            p.wait()
+
+
+def end_all():
+    for p in reversed(children):
+        end(p)
+
+
+def cpu_seconds(pid):
+    """User + system time of a process and its live descendants."""
+    total = 0
+    for q in [pid] + descendants(pid):
+        try:
+            with open("/proc/%d/stat" % q) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            total += int(fields[11]) + int(fields[12])
+        except OSError:
+            pass
+    return total / CLK_TCK
+
+
+def descendants(pid):
+    out = []
+    try:
+        with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
+            kids = [int(k) for k in f.read().split()]
+    except OSError:
+        return out
+    for k in kids:
+        out.append(k)
+        out.extend(descendants(k))
+    return out
+
+
+def rss_mib(pid):
+    try:
+        with open("/proc/%d/status" % pid) as f:
+            for line in f:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1]) / 1024
+    except OSError:
+        pass
+    return 0
+
+
+def wait_for_line(path, line, timeout):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        try:
+            with open(path, encoding="utf-8", errors="replace") as f:
+                if any(l.rstrip("\n") == line for l in f):
+                    return True
+        except OSError:
+            pass
+        time.sleep(0.005)
+    return False
+
+
+class Display:
+    """A private Xvfb for the whole run."""
+
+    def __enter__(self):
+        r, w = os.pipe()
+        self.server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
+            pass_fds=(w,), start_new_session=True, stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL)
+        children.append(self.server)
+        os.close(w)
+        number = os.read(r, 64).decode().strip()
+        os.close(r)
+        self.name = ":" + number
+        return self
+
+    def __exit__(self, *a):
+        end(self.server)
+
+
+class Bench:
+    def __init__(self, args, display):
+        self.args = args
+        self.build = os.path.abspath(args.build)
+        # A private, quiet copy of the application directory beside the build: the folder tree
+        # watches the folders above the one it shows, and a busy /tmp on a shared machine keeps
+        # it re-reading (see --work).
+        self.tmp = tempfile.mkdtemp(prefix="quillon-bench-", dir=args.work or self.build)
+        self.app = os.path.join(self.tmp, "app")
+        shutil.copytree(os.path.join(self.build, "app"), self.app, symlinks=True)
+        self.env = dict(os.environ, DISPLAY=display.name, QT_QPA_PLATFORM="xcb",
+                        QUILLON_MPV_AO="null")
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self.rows = []
+
+    def program(self, args=(), extra_env=None, log="test.log"):
+        path = os.path.join(self.tmp, log)
+        if os.path.exists(path):
+            os.remove(path)
+        mailbox = os.path.join(self.app, "Mehwnd.tmp")
+        if os.path.exists(mailbox):
+            os.remove(mailbox)
+        env = dict(self.env, QUILLON_TEST_LOG=path, **(extra_env or {}))
+        t0 = time.perf_counter()
+        p = start([os.path.join(self.app, "quillon")] + list(args), env=env)
+        return p, path, t0
+
+    def minimal(self):
+        ready = os.path.join(self.tmp, "minimal.ready")
+        if os.path.exists(ready):
+            os.remove(ready)
+        t0 = time.perf_counter()
+        p = start([os.path.join(self.build, "bench", "bench_minimal_window"), ready], env=self.env)
+        return p, ready, t0
+
+    def add(self, work, ours, anchor, anchor_name, goal, met):
+        ratio = ours / anchor if anchor else None
+        self.rows.append((work, ours, anchor, anchor_name, ratio, goal, met(ours, ratio)))
+
+    # --- rows --------------------------------------------------------------------------------
+
+    def idle_and_memory(self):
+        p, log, _ = self.program(extra_env={"QUILLON_PROFILE_STARTUP": "1"})
+        if not wait_for_line(log, "ready", 60):
+            end(p)
+            self.rows.append(("CPU while idle", None, None, "", None, "<= 1 %", "did not start"))
+            return
+        time.sleep(3)
+        a = cpu_seconds(p.pid)
+        time.sleep(10)
+        cpu = (cpu_seconds(p.pid) - a) / 10 * 100
+        main = rss_mib(p.pid)
+        kids = descendants(p.pid)
+        kid_rss = sum(rss_mib(k) for k in kids)
+        end(p)
+        m, ready, _ = self.minimal()
+        wait_for_line(ready, "ready", 30)
+        time.sleep(3)
+        a = cpu_seconds(m.pid)
+        time.sleep(10)
+        mcpu = (cpu_seconds(m.pid) - a) / 10 * 100
+        mrss = rss_mib(m.pid)
+        end(m)
+        self.rows.append(("CPU while idle (% of a core)", cpu, mcpu, "minimal Qt window", None,
+                          "<= 1 %", "met" if cpu <= 1.0 else "not met"))
+        self.rows.append(("memory after start-up, idle (MiB)", main + kid_rss, mrss,
+                          "minimal Qt window", None, "<= 120 MiB, no browser process",
+                          ("met" if main + kid_rss <= 120 else "not met") +
+                          " (%d other processes, %.0f MiB)" % (len(kids), kid_rss)))
+
+    def startup(self):
+        ours, anchor = [], []
+        for _ in range(self.args.runs):
+            p, log, t0 = self.program()
+            if wait_for_line(log, "ready", 60):
+                ours.append(time.perf_counter() - t0)
+            end(p)
+            m, ready, t0 = self.minimal()
+            if wait_for_line(ready, "ready", 30):
+                anchor.append(time.perf_counter() - t0)
+            end(m)
+        if not ours or not anchor:
+            self.rows.append(("start to ready, no argument (s)", None, None, "", None,
+                              "<= 0.25 s", "did not start"))
+            return
+        o, a = statistics.median(ours), statistics.median(anchor)
+        self.add("start to ready, no argument (s)", o, a, "minimal Qt window", "<= 0.25 s",
+                 lambda v, r: "met" if v <= 0.25 else "not met")
+
+    def clip(self, name, size, seconds):
+        path = os.path.join(self.tmp, name)
+        if not os.path.exists(path):
+            subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                            "testsrc2=duration=%d:size=%s:rate=30" % (seconds, size), "-c:v",
+                            "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", path],
+                           check=True)
+        return path
+
+    def software_video(self):
+        mpv = shutil.which("mpv")
+        if not shutil.which("ffmpeg"):
+            self.rows.append(("720p in the software video path (CPU s)", None, None, "", None,
+                              "<= 1.3x mpv --vo=x11", "no ffmpeg"))
+            return
+        clip = self.clip("720p.mp4", "1280x720", 40)
+        window = 8
+
+        def measure(p):
+            time.sleep(4)  # opened and playing
+            a = cpu_seconds(p.pid)
+            time.sleep(window)
+            used = cpu_seconds(p.pid) - a
+            end(p)
+            return used
+
+        p, _, _ = self.program([clip], extra_env={"QUILLON_MPV_RENDER": "sw"})
+        ours = measure(p)
+        anchor = None
+        if mpv:
+            anchor = measure(start([mpv, "--vo=x11", "--ao=null", "--no-config",
+                                    "--geometry=1280x720", clip], env=self.env))
+        self.add("720p playing, software video path (CPU s over %d s)" % window, ours, anchor,
+                 "mpv --vo=x11", "<= 1.3x",
+                 lambda v, r: "met" if r is not None and r <= 1.3 else "not met")
+
+    def zip_listing(self):
+        unzip = shutil.which("unzip")
+        helper = os.path.join(self.app, "prg", "zip", "zip")
+        for entries in (10000, 100000):
+            archive = os.path.join(self.tmp, "z%d.zip" % entries)
+            with zipfile.ZipFile(archive, "w", zipfile.ZIP_DEFLATED) as z:
+                for n in range(entries):
+                    z.writestr("Folder%03d/f%06d.txt" % (n % 100, n), "entry %d\n" % n)
+
+            def timed(cmd):
+                times = []
+                for _ in range(self.args.runs):
+                    t0 = time.perf_counter()
+                    subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                   env=dict(self.env, QUILLON_DIALOG_LOG=os.path.join(
+                                       self.tmp, "dialogs.log")), cwd=self.app)
+                    times.append(time.perf_counter() - t0)
+                return statistics.median(times)
+
+            ours = timed([helper, '"%s"' % archive])
+            anchor = timed([unzip, "-l", archive]) if unzip else None
+            self.add("list a %d-entry ZIP through the helper (s)" % entries, ours, anchor,
+                     "unzip -l", "<= 1.2x",
+                     lambda v, r: "met" if r is not None and r <= 1.2 else "not met")
+
+    def folder_listing(self):
+        tool = os.path.join(self.build, "bench", "bench_listing")
+        if not os.access(tool, os.X_OK):
+            self.rows.append(("list a 100 000-file folder", None, None, "", None, "<= 1.5x find",
+                              "bench_listing not built"))
+            return
+        out = subprocess.run([tool, self.tmp, str(self.args.runs)], capture_output=True,
+                             text=True, env=dict(self.env, QT_QPA_PLATFORM="offscreen")).stdout
+        for line in out.splitlines():
+            f = line.split()
+            if f and f[0] == "100000" and len(f) >= 4:
+                ours, find = float(f[1]) / 1000, float(f[3]) / 1000
+                self.add("list a 100 000-file folder into both lists (s)", ours, find,
+                         "find -maxdepth 1", "<= 1.5x",
+                         lambda v, r: "met" if r is not None and r <= 1.5 else "not met")
+                return
+        self.rows.append(("list a 100 000-file folder", None, None, "", None, "<= 1.5x find",
+                          "no figure: " + out.strip()[-200:]))
+
+    def print_table(self):
+        print()
+        print("| work | Quillon | anchor | ratio | goal | result |")
+        print("|---|---|---|---|---|---|")
+        for work, ours, anchor, anchor_name, ratio, goal, met in self.rows:
+            o = "%.3g" % ours if ours is not None else "-"
+            a = ("%.3g (%s)" % (anchor, anchor_name)) if anchor is not None else "-"
+            r = "%.2fx" % ratio if ratio is not None else "-"
+            print("| %s | %s | %s | %s | %s | %s |" % (work, o, a, r, goal, met))
+        sys.stdout.flush()
+
+
+ROWS = ["idle", "startup", "video", "zip", "folder"]
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--build", default="build", help="the build folder (with app/ and bench/)")
+    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--work", help="where the private copy goes (default: the build folder)")
+    parser.add_argument("--rows", default=",".join(ROWS), help="of: " + ",".join(ROWS))
+    args = parser.parse_args()
+    if not shutil.which("Xvfb"):
+        sys.exit("Xvfb is needed (xvfb)")
+    wanted = args.rows.split(",")
+    try:
+        with Display() as display:
+            b = Bench(args, display)
+            try:
+                if "idle" in wanted:
+                    b.idle_and_memory()
+                if "startup" in wanted:
+                    b.startup()
+                if "video" in wanted:
+                    b.software_video()
+                if "zip" in wanted:
+                    b.zip_listing()
+                if "folder" in wanted:
+                    b.folder_listing()
+            finally:
+                b.print_table()
+                shutil.rmtree(b.tmp, ignore_errors=True)
+    finally:
+        end_all()
+
+
+if __name__ == "__main__":
+    signal.signal(signal.SIGTERM, lambda *a: sys.exit(1))
+    main()
