@@ -124,6 +124,7 @@ App::App(AppConfig config) : config_(std::move(config)) {
     buildWeb();
     wireMailboxField();
     wireExit();
+    linkParts();
 }
 
 App::~App() {

@@ -279,6 +279,9 @@ private:
     WebList* webList_ = nullptr;         // child of this
     WebPictures* webPictures_ = nullptr; // child of this
     CaptureAndThumbnails* capture_ = nullptr;  // child of this
+
+    // Links between parts: the hooks one part leaves for another's operation (app_links.cpp).
+    void linkParts();
 };
 
 } // namespace quillon

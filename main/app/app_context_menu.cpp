@@ -26,7 +26,7 @@ void App::buildContextMenu() {
         if (rename_)
             rename_->openRenameWindow();
     };
-    // h.showThumbnails: left for the frame capture and thumbnails work.
+    // h.showThumbnails: thumbnails of the target (app_links.cpp).
 
     // The file list's menu follows the list mode: the item menu in file mode, the web menu in
     // web mode, none for virtual folders.

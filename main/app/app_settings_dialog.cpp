@@ -40,8 +40,7 @@ void App::openSettingsDialog() {
         if (control_)
             control_->setFlashQuality(q);
     };
-    // Left for their work: fillPluginList (the picture plug-in list), sendToCaption and
-    // toggleSendTo (the send-to shortcut), redirectServiceName (link harvesting).
+    // The plug-in list, the send-to button and the redirect service name (app_links.cpp).
     h.fillPluginList = settingsDialogHooks.fillPluginList;
     h.sendToCaption = settingsDialogHooks.sendToCaption;
     h.toggleSendTo = settingsDialogHooks.toggleSendTo;

@@ -29,7 +29,7 @@ struct ItemContextMenuHooks {
     // and the rename window for every listed file.
     std::function<void(int row, int mode)> renameOneFile;
     std::function<void()> openRenameWindow;
-    // "サムネールの表示": left for the frame capture and thumbnails work. sourceMode 0 is the
+    // "サムネールの表示": thumbnails of the target. sourceMode 0 is the
     // file-list item (path), 1 the folder-tree folder (path).
     std::function<void(int sourceMode, const QString& path)> showThumbnails;
 };
