@@ -9,6 +9,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QPainter>
+#include <QPointer>
 #include <QWindow>
 
 #include <atomic>
@@ -167,13 +168,11 @@ public:
     void resumeFrames() override { blank_ = false; }
 
     GlVideoView(MpvBridge* bridge, QWidget* parent)
-        : QWidget(parent), bridge_(bridge), surface_(new GlSurface) {
+        : QWidget(parent), bridge_(bridge) {
         QSurfaceFormat format = QSurfaceFormat::defaultFormat();
         format.setSwapInterval(0); // never wait for a vertical blank on the GUI thread
-        surface_->setFormat(format);
-        container_ = QWidget::createWindowContainer(surface_, this);
-        container_->setAttribute(Qt::WA_TransparentForMouseEvents);
-        surface_->onExposed = [this] { renderToWindow(); };
+        format_ = format;
+        makeSurface();
 
         context_.setFormat(format);
         context_.setShareContext(QOpenGLContext::globalShareContext());
@@ -219,14 +218,17 @@ public:
     }
 
 protected:
-    void resizeEvent(QResizeEvent*) override { container_->setGeometry(rect()); }
+    void resizeEvent(QResizeEvent*) override {
+        if (ensureSurface())
+            container_->setGeometry(rect());
+    }
 
 private:
     void onUpdate() {
         gate_.done();
         if (!ctx_ || !(mpv_render_context_update(ctx_) & MPV_RENDER_UPDATE_FRAME))
             return;
-        if (!blank_ && surface_->isExposed() && isVisible()) {
+        if (!blank_ && ensureSurface() && surface_->isExposed() && isVisible()) {
             renderToWindow();
             return;
         }
@@ -245,7 +247,7 @@ private:
     }
 
     void paintBlank() {
-        if (!surface_->isExposed() || !context_.makeCurrent(surface_))
+        if (!ensureSurface() || !surface_->isExposed() || !context_.makeCurrent(surface_))
             return;
         QOpenGLFunctions* f = context_.functions();
         f->glClearColor(0, 0, 0, 1);
@@ -258,7 +260,8 @@ private:
             paintBlank();
             return;
         }
-        if (!ctx_ || !surface_->isExposed() || !context_.makeCurrent(surface_))
+        if (!ctx_ || !ensureSurface() || !surface_->isExposed() ||
+            !context_.makeCurrent(surface_))
             return;
         const qreal dpr = surface_->devicePixelRatio();
         mpv_opengl_fbo fbo{int(context_.defaultFramebufferObject()), int(surface_->width() * dpr),
@@ -275,8 +278,29 @@ private:
     }
 
     MpvBridge* bridge_;
-    GlSurface* surface_; // owned by the container
-    QWidget* container_ = nullptr;
+    // The native surface the frames go to, in its window container. When the top-level window
+    // is made again (as when a web view first joins it), Qt can take the embedded window with
+    // the old native window: then a new surface and container are made on next use.
+    void makeSurface() {
+        delete container_.data();
+        surface_ = new GlSurface;
+        surface_->setFormat(format_);
+        container_ = QWidget::createWindowContainer(surface_, this);
+        container_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        container_->setGeometry(rect());
+        surface_->onExposed = [this] { renderToWindow(); };
+    }
+    bool ensureSurface() {
+        if (!surface_ || !container_) {
+            makeSurface();
+            container_->show();
+        }
+        return surface_ != nullptr;
+    }
+
+    QSurfaceFormat format_;
+    QPointer<GlSurface> surface_;  // owned by the container
+    QPointer<QWidget> container_;
     QOpenGLContext context_;
     QOffscreenSurface offscreen_;
     mpv_render_context* ctx_ = nullptr;

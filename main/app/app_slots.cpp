@@ -13,6 +13,7 @@
 
 #include <QMenu>
 #include <QSlider>
+#include <QEvent>
 #include <QTimer>
 
 namespace quillon {
@@ -76,10 +77,27 @@ void App::logSlotControls() {
         const QPoint c = w->mapToGlobal(r.center());
         return QStringLiteral("%1\t%2").arg(c.x()).arg(c.y());
     };
-    QTimer::singleShot(0, this, [this, centre] {
+    const auto logLabels = [this, centre] {
         log(QStringLiteral("slot labels\t") + centre(player_->Label2, player_->Label2->rect()) +
             u'\t' + centre(player_->Label1, player_->Label1->rect()));
-    });
+    };
+    QTimer::singleShot(0, this, logLabels);
+    // The window may still be placed and sized after start-up: the latest line is where the
+    // labels are now.
+    class Relog : public QObject {
+    public:
+        Relog(QObject* parent, std::function<void()> f) : QObject(parent), f_(std::move(f)) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Move || e->type() == QEvent::Resize ||
+                e->type() == QEvent::Show)
+                QTimer::singleShot(0, this, f_);
+            return false;
+        }
+
+    private:
+        std::function<void()> f_;
+    };
+    player_->installEventFilter(new Relog(this, logLabels));
     for (const bool save : {true, false}) {
         QMenu* menu = save ? player_->SaveMenuOpen : player_->LoadMenuOpen;
         connect(menu, &QMenu::aboutToShow, this, [this, menu, save, centre] {

@@ -69,6 +69,15 @@ public:
         return {};
     }
 
+    // The fields of the last log line starting with prefix (empty when none).
+    QStringList lastLine(const QString& prefix) const {
+        QStringList out;
+        for (const QString& l : lines())
+            if (l.startsWith(prefix))
+                out = l.mid(prefix.size()).split(u'\t');
+        return out;
+    }
+
 private:
     Child child_;
     QString program_;
@@ -135,7 +144,8 @@ TEST(SlotsE2E, ASavedSecondIsLoadedAfterARestart) {
         const QStringList labels = first.waitForLine(QStringLiteral("slot labels\t"), 5000);
         ASSERT_EQ(labels.size(), 4);
         QThread::msleep(5000);
-        ASSERT_TRUE(click(env, labels[0], labels[1]));
+        const QStringList now = first.lastLine(QStringLiteral("slot labels\t"));
+        ASSERT_TRUE(click(env, now[0], now[1]));
         const QStringList entries = first.waitForLine(QStringLiteral("slot menu\tsave\t"), 10000);
         ASSERT_EQ(entries.size(), 12);
         ASSERT_TRUE(click(env, entries[0], entries[1]));
@@ -174,7 +184,8 @@ TEST(SlotsE2E, ASavedSecondIsLoadedAfterARestart) {
         const QStringList labels = second.waitForLine(QStringLiteral("slot labels\t"), 5000);
         ASSERT_EQ(labels.size(), 4);
         ASSERT_FALSE(second.waitForLine(QStringLiteral("resume\t"), 10000).isEmpty());
-        ASSERT_TRUE(click(env, labels[2], labels[3]));
+        const QStringList now = second.lastLine(QStringLiteral("slot labels\t"));
+        ASSERT_TRUE(click(env, now[2], now[3]));
         const QStringList entries = second.waitForLine(QStringLiteral("slot menu\tload\t"), 10000);
         ASSERT_EQ(entries.size(), 12);
         ASSERT_TRUE(click(env, entries[0], entries[1]));
