@@ -76,10 +76,18 @@ void App::logSlotControls() {
         const QPoint c = w->mapToGlobal(r.center());
         return QStringLiteral("%1\t%2").arg(c.x()).arg(c.y());
     };
-    QTimer::singleShot(0, this, [this, centre] {
-        log(QStringLiteral("slot labels\t") + centre(player_->Label2, player_->Label2->rect()) +
-            u'\t' + centre(player_->Label1, player_->Label1->rect()));
+    // The windows are placed again as start-up goes on (tiling, the window frame, the first
+    // item's layout): a new line whenever the labels have moved, the last one is where they are.
+    auto* watch = new QTimer(this);
+    connect(watch, &QTimer::timeout, this, [this, centre, last = QString()]() mutable {
+        const QString now = centre(player_->Label2, player_->Label2->rect()) + u'\t' +
+                            centre(player_->Label1, player_->Label1->rect());
+        if (now == last)
+            return;
+        last = now;
+        log(QStringLiteral("slot labels\t") + now);
     });
+    watch->start(200);
     for (const bool save : {true, false}) {
         QMenu* menu = save ? player_->SaveMenuOpen : player_->LoadMenuOpen;
         connect(menu, &QMenu::aboutToShow, this, [this, menu, save, centre] {

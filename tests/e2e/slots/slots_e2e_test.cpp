@@ -54,6 +54,14 @@ public:
     }
     // The fields after the prefix of the first log line starting with it (waiting up to ms),
     // skipping the first `skip` such lines.
+    // The last line so far with this prefix (without it), split at tabs; empty when none.
+    QStringList lastLine(const QString& prefix) {
+        QStringList found;
+        for (const QString& l : lines())
+            if (l.startsWith(prefix))
+                found = l.mid(prefix.size()).split(u'\t');
+        return found;
+    }
     QStringList waitForLine(const QString& prefix, int ms, int skip = 0) {
         QElapsedTimer t;
         t.start();
@@ -132,9 +140,11 @@ TEST(SlotsE2E, ASavedSecondIsLoadedAfterARestart) {
         Program first(dir, env, QStringLiteral("first.log"));
         first.start({clip});
         ASSERT_FALSE(first.waitForLine(QStringLiteral("ready"), kStartupMs).isEmpty());
-        const QStringList labels = first.waitForLine(QStringLiteral("slot labels\t"), 5000);
-        ASSERT_EQ(labels.size(), 4);
+        ASSERT_EQ(first.waitForLine(QStringLiteral("slot labels\t"), 5000).size(), 4);
         QThread::msleep(5000);
+        // Where the labels are now, after start-up has placed the windows.
+        const QStringList labels = first.lastLine(QStringLiteral("slot labels\t"));
+        ASSERT_EQ(labels.size(), 4);
         ASSERT_TRUE(click(env, labels[0], labels[1]));
         const QStringList entries = first.waitForLine(QStringLiteral("slot menu\tsave\t"), 10000);
         ASSERT_EQ(entries.size(), 12);
@@ -171,9 +181,11 @@ TEST(SlotsE2E, ASavedSecondIsLoadedAfterARestart) {
         Program second(dir, env, QStringLiteral("second.log"));
         second.start();
         ASSERT_FALSE(second.waitForLine(QStringLiteral("ready"), kStartupMs).isEmpty());
-        const QStringList labels = second.waitForLine(QStringLiteral("slot labels\t"), 5000);
-        ASSERT_EQ(labels.size(), 4);
+        ASSERT_EQ(second.waitForLine(QStringLiteral("slot labels\t"), 5000).size(), 4);
         ASSERT_FALSE(second.waitForLine(QStringLiteral("resume\t"), 10000).isEmpty());
+        QThread::msleep(1000);
+        const QStringList labels = second.lastLine(QStringLiteral("slot labels\t"));
+        ASSERT_EQ(labels.size(), 4);
         ASSERT_TRUE(click(env, labels[2], labels[3]));
         const QStringList entries = second.waitForLine(QStringLiteral("slot menu\tload\t"), 10000);
         ASSERT_EQ(entries.size(), 12);
