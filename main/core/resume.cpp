@@ -78,9 +78,12 @@ std::optional<QString> resumePlayTime(const ResumePositionFacts& f, double store
 }
 
 ArchiveStartFile splitArchiveStartFile(const QString& startFile) {
-    static const std::array<QLatin1StringView, 6> kMarks = {
+    // A play list open in the archive frame is stored the same way (list path, "/", entry);
+    // it is tried last so that archives keep their order.
+    static const std::array<QLatin1StringView, 7> kMarks = {
         QLatin1StringView(".zip/"), QLatin1StringView(".lzh/"), QLatin1StringView(".rar/"),
-        QLatin1StringView(".cab/"), QLatin1StringView(".gca/"), QLatin1StringView(".tar/")};
+        QLatin1StringView(".cab/"), QLatin1StringView(".gca/"), QLatin1StringView(".tar/"),
+        QLatin1StringView(".m3u/")};
     for (QLatin1StringView mark : kMarks) {
         const qsizetype at = startFile.indexOf(mark, 0, Qt::CaseInsensitive);
         if (at >= 0)

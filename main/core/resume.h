@@ -54,7 +54,8 @@ std::optional<QString> resumePlayTime(const ResumePositionFacts& facts, double s
 
 // Start-up's split of a StartFile that points inside an archive: "/m/x.zip/a/b.mpg" gives
 // the archive "/m/x.zip" and the entry "a/b.mpg". The extensions are tried in the order zip,
-// lzh, rar, cab, gca, tar, each on the lower-cased text at its first "<ext>/"; no match
+// lzh, rar, cab, gca, tar and then m3u (a play list open in the archive frame), each on the
+// lower-cased text at its first "<ext>/"; no match
 // leaves the whole text as the file and the entry empty.
 struct ArchiveStartFile {
     QString file;

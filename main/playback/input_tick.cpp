@@ -112,7 +112,9 @@ void InputTick::tick() {
     if (playerSideOn) {
         playerSide(f);
         const FlashEngine* flash = player_.ShockwaveFlash1;
-        if ((older && older->isVisibleTo(&player_)) || state_.newerEngine)
+        // A full-screen video has left the player window for a screen of its own; it is
+        // still the item showing.
+        if ((older && (olderFull || older->isVisibleTo(&player_))) || state_.newerEngine)
             matched = runBlock(media_);
         else if (flash && flash->isVisibleTo(&player_))
             matched = runBlock(flash_);

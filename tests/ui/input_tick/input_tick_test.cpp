@@ -306,6 +306,25 @@ TEST_F(TickFixture, OlderFullScreenBarFollowsTheBottomStripOncePerEntry) {
     EXPECT_EQ(older->displaySizeValue, OlderMediaEngine::FitToWindow);
 }
 
+TEST_F(TickFixture, AFullScreenVideoOutsideThePlayerWindowTakesTheMediaKeys) {
+    open(QStringLiteral("a.mpg"));
+    // The engine's view leaves the player window while it fills the screen.
+    QWidget* home = older->parentWidget();
+    older->setParent(nullptr);
+    older->displaySizeValue = OlderMediaEngine::FullScreen;
+    front = FrontWindow::Other;
+    older->calls.clear();
+    press(Qt::Key_F3);
+    ticks(2);
+    EXPECT_EQ(count(older->calls, QStringLiteral("pause()")), 1);
+    releaseAll();
+    ticks(1);
+    press(Qt::Key_F12);
+    ticks(2);
+    EXPECT_EQ(older->displaySizeValue, OlderMediaEngine::FitToWindow);
+    older->setParent(home);
+}
+
 TEST_F(TickFixture, FileListInFrontOfAFullScreenVideoTakesAKeyOnce) {
     open(QStringLiteral("a.mpg"));
     older->displaySizeValue = OlderMediaEngine::FullScreen;

@@ -156,6 +156,9 @@ TEST(ArchiveStartFile, SplitsWhereStartUpExpects) {
         {QStringLiteral("/m/a.zipper/b.zip/c"), QStringLiteral("/m/a.zipper/b.zip"),
          QStringLiteral("c")},
         {QStringLiteral("/m/x.zip"), QStringLiteral("/m/x.zip"), QString()},
+        // A play list with no entry chosen, and with one.
+        {QStringLiteral("/m/list.m3u/"), QStringLiteral("/m/list.m3u"), QString()},
+        {QStringLiteral("/m/List.M3U/c.avi"), QStringLiteral("/m/List.M3U"), QStringLiteral("c.avi")},
         {QStringLiteral("/v/a.avi"), QStringLiteral("/v/a.avi"), QString()},
     };
     for (const Case& c : cases) {
