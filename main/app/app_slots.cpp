@@ -69,17 +69,17 @@ void App::buildSlots() {
     playList_->closeFrameController = [this] { frameController_->close(); };
 }
 
+namespace {
+QString screenCentre(const QWidget* w, const QRect& r) {
+    const QPoint c = w->mapToGlobal(r.center());
+    return QStringLiteral("%1\t%2").arg(c.x()).arg(c.y());
+}
+} // namespace
+
 // For process tests that click the labels and entries: where they are on the screen, once
-// start-up has placed the windows and whenever a slot menu has popped up.
+// start-up has placed the windows (see logSlotLabels) and whenever a slot menu has popped up.
 void App::logSlotControls() {
-    const auto centre = [](const QWidget* w, const QRect& r) {
-        const QPoint c = w->mapToGlobal(r.center());
-        return QStringLiteral("%1\t%2").arg(c.x()).arg(c.y());
-    };
-    QTimer::singleShot(0, this, [this, centre] {
-        log(QStringLiteral("slot labels\t") + centre(player_->Label2, player_->Label2->rect()) +
-            u'\t' + centre(player_->Label1, player_->Label1->rect()));
-    });
+    const auto centre = screenCentre;
     for (const bool save : {true, false}) {
         QMenu* menu = save ? player_->SaveMenuOpen : player_->LoadMenuOpen;
         connect(menu, &QMenu::aboutToShow, this, [this, menu, save, centre] {
@@ -93,6 +93,14 @@ void App::logSlotControls() {
             });
         });
     }
+}
+
+// Start-up runs the event loop on its way (the first open, the web engine), and the last
+// tiling moves and resizes the windows only at its end: the labels' places are known once
+// it has shown them.
+void App::logSlotLabels() {
+    log(QStringLiteral("slot labels\t") + screenCentre(player_->Label2, player_->Label2->rect()) +
+        u'\t' + screenCentre(player_->Label1, player_->Label1->rect()));
 }
 
 } // namespace quillon

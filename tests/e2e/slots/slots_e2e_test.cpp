@@ -137,7 +137,7 @@ TEST(SlotsE2E, ASavedSecondIsLoadedAfterARestart) {
         QThread::msleep(5000);
         ASSERT_TRUE(click(env, labels[0], labels[1]));
         const QStringList entries = first.waitForLine(QStringLiteral("slot menu\tsave\t"), 10000);
-        ASSERT_EQ(entries.size(), 12);
+        ASSERT_EQ(entries.size(), 12) << first.lines().join(u'\n').toStdString();
         ASSERT_TRUE(click(env, entries[0], entries[1]));
         for (int i = 0; i < 100; ++i) {
             bool ok = false;
