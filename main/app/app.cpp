@@ -246,6 +246,8 @@ void App::start() {
         if (startupHooks.startInputTimer)
             startupHooks.startInputTimer();
     });
+    if (!config_.testLogPath.isEmpty())
+        logSlotLabels();
     log(QStringLiteral("ready"));
 }
 

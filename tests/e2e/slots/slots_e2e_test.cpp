@@ -147,7 +147,7 @@ TEST(SlotsE2E, ASavedSecondIsLoadedAfterARestart) {
         const QStringList now = first.lastLine(QStringLiteral("slot labels\t"));
         ASSERT_TRUE(click(env, now[0], now[1]));
         const QStringList entries = first.waitForLine(QStringLiteral("slot menu\tsave\t"), 10000);
-        ASSERT_EQ(entries.size(), 12);
+        ASSERT_EQ(entries.size(), 12) << first.lines().join(u'\n').toStdString();
         ASSERT_TRUE(click(env, entries[0], entries[1]));
         for (int i = 0; i < 100; ++i) {
             bool ok = false;
