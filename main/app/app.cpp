@@ -246,8 +246,6 @@ void App::start() {
         if (startupHooks.startInputTimer)
             startupHooks.startInputTimer();
     });
-    if (!config_.testLogPath.isEmpty())
-        logSlotLabels();
     log(QStringLiteral("ready"));
 }
 

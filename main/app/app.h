@@ -199,7 +199,6 @@ private:
     void buildPictures();
     void buildSlots(); // save and load slots, frame controller
     void logSlotControls();
-    void logSlotLabels(); // at the end of start-up, for process tests
     void buildVirtualFolders();
     void wireOpenTargets();
     void wireMailboxField();
