@@ -52,10 +52,12 @@ ruffle-player { display: block; width: 100%; height: 100%; }
   };
 })();
 window.RufflePlayer = window.RufflePlayer || {};
+// No letterbox bands: as in the Flash player's own control, the background fills the whole
+// view around the stage.
 window.RufflePlayer.config = {
   publicPath: "quillon-flash://app/ruffle/",
   polyfills: false, autoplay: "off", splashScreen: false, unmuteOverlay: "hidden",
-  contextMenu: "off", letterbox: "on", warnOnUnsupportedContent: false,
+  contextMenu: "off", letterbox: "off", warnOnUnsupportedContent: false,
   showSwfDownload: false, openUrlMode: "deny", allowScriptAccess: false,
   allowNetworking: "none", upgradeToHttps: false, logLevel: "error"
 };
@@ -94,8 +96,11 @@ function quillonLoad(url, options) {
   });
   // The canvas renderer: its pixels can be read back (the paused start, frame grabs), and the
   // web view often has no WebGL.
-  var config = { url: url, autoplay: "on", quality: options.quality, preferredRenderer: "canvas" };
-  if (options.background) config.backgroundColor = options.background;
+  // Transparent: the stage shows the player element's CSS background, which the engine can
+  // change while the movie runs (Ruffle takes its own background colour only at load).
+  var config = { url: url, autoplay: "on", quality: options.quality, preferredRenderer: "canvas",
+                 wmode: "transparent" };
+  player.style.background = options.background || "#FFFFFF";
   var p = player.ruffle().load(config);
   if (p && p.catch) p.catch(function (e) { reveal(); send({ event: "error", message: String(e) }); });
   player.focus();
@@ -128,6 +133,10 @@ function pauseOnFirstPicture(rate, done) {
     }
     requestAnimationFrame(check);
   })();
+}
+function quillonBackground(colour) {
+  var all = document.querySelectorAll("ruffle-player");
+  for (var i = 0; i < all.length; ++i) all[i].style.background = colour;
 }
 function quillonPlay(on) {
   if (!player) return;
