@@ -124,6 +124,25 @@ TEST_F(Ruffle, PlayAdvancesStopHoldsRewindShowsTheStart) {
     EXPECT_TRUE(engine_->isPlaying());
 }
 
+// What the stop key does: the movie loaded afresh and stopped at once, before Ruffle has drawn
+// anything. The first frame must still be drawn, not the bare stage.
+TEST_F(Ruffle, StopWhileLoadingOrRewindingStillShowsTheFirstFrame) {
+    engine_->setMovie(fourColours(2));
+    engine_->stop();
+    ASSERT_TRUE(loaded());
+    EXPECT_TRUE(showsColour(kRed)) << std::hex << centre();
+    EXPECT_FALSE(engine_->isPlaying());
+
+    engine_->play();
+    ASSERT_TRUE(showsColour(kGreen));
+    engine_->gotoFrame(0);
+    engine_->stop();
+    EXPECT_TRUE(showsColour(kRed)) << std::hex << centre();
+    QTest::qWait(1200); // more than two frames' time: it stays there
+    EXPECT_TRUE(near(centre(), kRed)) << std::hex << centre();
+    EXPECT_EQ(engine_->currentFrame(), 0);
+}
+
 TEST_F(Ruffle, BackgroundChangeShowsWhileTheMovieRuns) {
     // A wide view: the square stage leaves bands at the sides, where the background shows.
     engine_->resize(320, 160);
