@@ -97,10 +97,11 @@ function quillonLoad(url, options) {
   if (!options.play) settling = player;
   var hasData = false, settled = options.play;
   function announce() { reveal(); send({ event: "loaded" }); }
+  var watch = null;
   if (!options.play) {
     // Checked before each of Ruffle's ticks: paused as soon as its first picture is on the
     // canvas, before a later tick can draw the next frame, however late the ticks come.
-    watchFirstPicture(shown, function () {
+    watch = watchFirstPicture(shown, function () {
       settled = true;
       if (settling === shown) settling = null;
       if (hasData) announce();
@@ -109,11 +110,13 @@ function quillonLoad(url, options) {
   player.addEventListener("loadeddata", function () {
     hasData = true;
     if (settled) { announce(); return; }
-    // A first frame with nothing on it is never seen: paused after one frame's time then.
+    // A first frame with nothing on it is never seen: paused after one frame's time then,
+    // once Ruffle has had a few ticks to draw it (they come late on a busy machine).
     var limit = performance.now() + Math.max(50, 1000 / (options.rate || 12));
+    var ticks = watch ? watch.ticks : 0;
     (function wait() {
       if (settled) return;
-      if (performance.now() >= limit) { stopWatching(shown); return; }
+      if (performance.now() >= limit && watch && watch.ticks >= ticks + 3) { watch.finish(); return; }
       realFrame(wait);
     })();
   });
@@ -144,15 +147,12 @@ window.requestAnimationFrame = function (callback) {
     callback(time);
   });
 };
-function stopWatching(p) {
-  watchers.slice().forEach(function (w) { if (w.player === p) w.finish(); });
-}
 // The movie runs until anything is drawn on its (transparent) canvas, then is paused there.
 function watchFirstPicture(p, done) {
   var probe = document.createElement("canvas");
   probe.width = 8; probe.height = 8;
   var g = probe.getContext("2d", { willReadFrequently: true });
-  var w = { player: p };
+  var w = { player: p, ticks: 0 };
   function drawn() {
     var canvas = p.shadowRoot && p.shadowRoot.querySelector("canvas");
     if (!canvas || !canvas.width) return false;
@@ -169,8 +169,9 @@ function watchFirstPicture(p, done) {
     if (p.isConnected) pauseQuietly(p);
     done();
   };
-  w.check = function () { if (!p.isConnected || drawn()) w.finish(); };
+  w.check = function () { ++w.ticks; if (!p.isConnected || drawn()) w.finish(); };
   watchers.push(w);
+  return w;
 }
 function quillonBackground(colour) {
   var all = document.querySelectorAll("ruffle-player");
