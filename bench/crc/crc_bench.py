@@ -7,7 +7,9 @@ Two figures for each:
   file     - `quillon-tool crc32/crc16 FILE` (read in the tool's 15 000 000-byte chunks from
              the page cache) against python reading the file in the same chunks into zlib.crc32.
 Goals (on hashing): CRC-32 at least 2.5x zlib's speed, CRC-16 at least 2 GB/s. On a shared
-machine the file figures are bounded by the page-cache copy, which both sides pay."""
+machine the file figures are bounded by the page-cache copy, which both sides pay (the tool
+copies with up to four threads). --compare-tool times another quillon-tool, such as an earlier
+build, on the same file in the same run."""
 import argparse
 import os
 import subprocess
