@@ -240,9 +240,7 @@ void RuffleFlashEngine::loadIntoPage(bool play) {
                         {QStringLiteral("quality"), quality_},
                         {QStringLiteral("rate"), header_.frameRate > 0 ? header_.frameRate
                                                                        : kDefaultFrameRate}};
-    if (bgOverride_)
-        options.insert(QStringLiteral("background"),
-                       QStringLiteral("#%1").arg(*bgOverride_, 6, 16, QLatin1Char('0')));
+    options.insert(QStringLiteral("background"), backgroundCss());
     const QString url = movieKey_.isEmpty() ? QString() : FlashSchemeContent::movieUrl(movieKey_);
     runJs(QStringLiteral("quillonLoad(%1, %2)")
               .arg(jsString(url),
@@ -413,6 +411,15 @@ void RuffleFlashEngine::setBackgroundColorText(const QString& hex) {
         bgOverride_ = v & 0xFFFFFF;
     if (timeline_)
         timeline_->setBackgroundColorText(hex);
+    // The movie showing takes the new colour at once.
+    if (!movieKey_.isEmpty())
+        runJs(QStringLiteral("quillonBackground(%1)").arg(jsString(backgroundCss())));
+}
+
+QString RuffleFlashEngine::backgroundCss() const {
+    // The override, else the movie's own colour, else Flash's white.
+    const quint32 rgb = bgOverride_ ? *bgOverride_ : header_.backgroundColor.value_or(0xFFFFFF);
+    return QStringLiteral("#%1").arg(rgb & 0xFFFFFF, 6, 16, QLatin1Char('0'));
 }
 
 void RuffleFlashEngine::setBackgroundColor(int rgb) {

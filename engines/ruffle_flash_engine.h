@@ -7,8 +7,10 @@
 //   (wrapping with loop), not from Ruffle. gotoFrame(0) reloads the movie paused at its start;
 //   other targets move the counter and stop the movie where it is: Ruffle cannot seek, so the
 //   picture stays on the frame showing.
-// - Quality and the background override are handed to Ruffle when a movie loads (setMovie or
-//   a rewind); changing them while a movie shows takes effect at its next load.
+// - The background (the override, else the movie's own colour) is the CSS background of the
+//   player under Ruffle's transparent stage, so a change shows at once. Quality is handed to
+//   Ruffle when a movie loads (setMovie or a rewind): Ruffle's script interface takes it only
+//   then, so a change while a movie shows takes effect at its next load.
 // - A movie that cannot be read, or that Ruffle fails to load within a while, reports error()
 //   (errorDescription says why) and shows Ruffle's own message, if any, in the view.
 // - The web view starts on the first movie, not at construction. Should the page fail to start
@@ -73,6 +75,7 @@ private:
     void advance();
     void updateClock();
     void runJs(const QString& script);
+    QString backgroundCss() const;
     SwfFlashEngine* timeline();
     void handToTimeline(bool forThisMovieOnly);
 

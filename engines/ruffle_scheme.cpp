@@ -52,10 +52,12 @@ ruffle-player { display: block; width: 100%; height: 100%; }
   };
 })();
 window.RufflePlayer = window.RufflePlayer || {};
+// No letterbox bands: as in the Flash player's own control, the background fills the whole
+// view around the stage.
 window.RufflePlayer.config = {
   publicPath: "quillon-flash://app/ruffle/",
   polyfills: false, autoplay: "off", splashScreen: false, unmuteOverlay: "hidden",
-  contextMenu: "off", letterbox: "on", warnOnUnsupportedContent: false,
+  contextMenu: "off", letterbox: "off", warnOnUnsupportedContent: false,
   showSwfDownload: false, openUrlMode: "deny", allowScriptAccess: false,
   allowNetworking: "none", upgradeToHttps: false, logLevel: "error"
 };
@@ -63,6 +65,9 @@ window.RufflePlayer.config = {
 <script src="quillon-flash://app/ruffle/ruffle.js"></script>
 <script>
 var player = null;
+// A movie being loaded paused is let run to its first picture and paused there by itself; a
+// pause asked for meanwhile must not stop it short of that picture.
+var settling = null;
 window.quillonReveal = function () {};
 function send(o) { console.log("quillon-flash:" + JSON.stringify(o)); }
 function quillonLoad(url, options) {
@@ -70,6 +75,7 @@ function quillonLoad(url, options) {
   // flash an empty stage.
   var old = player;
   player = null;
+  settling = null;
   if (!url) { if (old) old.remove(); return; }
   player = window.RufflePlayer.newest().createPlayer();
   player.style.position = "absolute";
@@ -88,49 +94,91 @@ function quillonLoad(url, options) {
   });
   // Ruffle paused from the start shows its "click to play" button over the movie: the movie
   // starts playing and is paused on its first frame instead.
+  if (!options.play) settling = player;
+  var hasData = false, settled = options.play;
+  function announce() { reveal(); send({ event: "loaded" }); }
+  var watch = null;
+  if (!options.play) {
+    // Checked before each of Ruffle's ticks: paused as soon as its first picture is on the
+    // canvas, before a later tick can draw the next frame, however late the ticks come.
+    watch = watchFirstPicture(shown, function () {
+      settled = true;
+      if (settling === shown) settling = null;
+      if (hasData) announce();
+    });
+  }
   player.addEventListener("loadeddata", function () {
-    if (options.play) { reveal(); send({ event: "loaded" }); return; }
-    pauseOnFirstPicture(options.rate, function () { reveal(); send({ event: "loaded" }); });
+    hasData = true;
+    if (settled) { announce(); return; }
+    // A first frame with nothing on it is never seen: paused after one frame's time then,
+    // once Ruffle has had a few ticks to draw it (they come late on a busy machine).
+    var limit = performance.now() + Math.max(50, 1000 / (options.rate || 12));
+    var ticks = watch ? watch.ticks : 0;
+    (function wait() {
+      if (settled) return;
+      if (performance.now() >= limit && watch && watch.ticks >= ticks + 3) { watch.finish(); return; }
+      realFrame(wait);
+    })();
   });
   // The canvas renderer: its pixels can be read back (the paused start, frame grabs), and the
   // web view often has no WebGL.
-  var config = { url: url, autoplay: "on", quality: options.quality, preferredRenderer: "canvas" };
-  if (options.background) config.backgroundColor = options.background;
+  // Transparent: the stage shows the player element's CSS background, which the engine can
+  // change while the movie runs (Ruffle takes its own background colour only at load).
+  var config = { url: url, autoplay: "on", quality: options.quality, preferredRenderer: "canvas",
+                 wmode: "transparent" };
+  player.style.background = options.background || "#FFFFFF";
   var p = player.ruffle().load(config);
   if (p && p.catch) p.catch(function (e) { reveal(); send({ event: "error", message: String(e) }); });
   player.focus();
 }
 // Paused, Ruffle puts its play button over the movie; the program has its own controls.
-function pauseQuietly() {
-  player.ruffle().suspend();
-  var button = player.shadowRoot && player.shadowRoot.getElementById("play-button");
+function pauseQuietly(p) {
+  p = p || player;
+  p.ruffle().suspend();
+  var button = p.shadowRoot && p.shadowRoot.getElementById("play-button");
   if (button) button.style.display = "none";
 }
-// A movie is shown paused at its start by letting it play until its first frame is on the
-// canvas (the canvas changes), or for one frame's time at most, and pausing it there.
-function pauseOnFirstPicture(rate, done) {
-  var canvas = player.shadowRoot && player.shadowRoot.querySelector("canvas");
+// Ruffle runs its frames in requestAnimationFrame callbacks: each is preceded by the watchers.
+var realFrame = window.requestAnimationFrame.bind(window);
+var watchers = [];
+window.requestAnimationFrame = function (callback) {
+  return realFrame(function (time) {
+    watchers.slice().forEach(function (w) { w.check(); });
+    callback(time);
+  });
+};
+// The movie runs until anything is drawn on its (transparent) canvas, then is paused there.
+function watchFirstPicture(p, done) {
   var probe = document.createElement("canvas");
   probe.width = 8; probe.height = 8;
   var g = probe.getContext("2d", { willReadFrequently: true });
-  function snap() {
-    try { g.drawImage(canvas, 0, 0, 8, 8); return Array.prototype.join.call(g.getImageData(0, 0, 8, 8).data); }
-    catch (e) { return null; }
+  var w = { player: p, ticks: 0 };
+  function drawn() {
+    var canvas = p.shadowRoot && p.shadowRoot.querySelector("canvas");
+    if (!canvas || !canvas.width) return false;
+    try {
+      g.clearRect(0, 0, 8, 8);
+      g.drawImage(canvas, 0, 0, 8, 8);
+      var d = g.getImageData(0, 0, 8, 8).data;
+      for (var i = 3; i < d.length; i += 4) if (d[i]) return true;
+    } catch (e) {}
+    return false;
   }
-  var first = canvas ? snap() : null;
-  var limit = performance.now() + Math.max(50, 1000 / (rate || 12));
-  (function check() {
-    var now = canvas ? snap() : null;
-    if ((first !== null && now !== first) || performance.now() >= limit) {
-      pauseQuietly();
-      done();
-      return;
-    }
-    requestAnimationFrame(check);
-  })();
+  w.finish = function () {
+    watchers = watchers.filter(function (x) { return x !== w; });
+    if (p.isConnected) pauseQuietly(p);
+    done();
+  };
+  w.check = function () { ++w.ticks; if (!p.isConnected || drawn()) w.finish(); };
+  watchers.push(w);
+  return w;
+}
+function quillonBackground(colour) {
+  var all = document.querySelectorAll("ruffle-player");
+  for (var i = 0; i < all.length; ++i) all[i].style.background = colour;
 }
 function quillonPlay(on) {
-  if (!player) return;
+  if (!player || (!on && settling === player)) return;
   if (on) player.ruffle().resume(); else pauseQuietly();
 }
 window.addEventListener("error", function (e) { send({ event: "error", message: String(e.message) }); });

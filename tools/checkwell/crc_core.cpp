@@ -4,6 +4,10 @@
 
 #include <QFile>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <libdeflate.h>
 
 #include <algorithm>
@@ -170,6 +174,45 @@ int percentAt(qint64 f, qint64 n) {
     return int(roundHalfEven(double(f) / double(n - 1) * 100.0));
 }
 
+namespace {
+
+// One piece of a chunk: read with pread straight into its part of the buffer and hashed a
+// few megabytes at a time, so reading and hashing overlap across the pieces and the page
+// cache is copied by several cores at once.
+struct Piece {
+    qint64 from = 0; // offset in the chunk
+    qint64 size = 0;
+    quint32 reg = 0;
+    bool failed = false;
+};
+
+void readAndHash(int fd, qint64 chunkAt, unsigned char* buffer, int width, Piece& piece,
+                 std::atomic<bool>& halt, const std::atomic<bool>* stop) {
+    constexpr qint64 kSlice = qint64(4) << 20; // how much is read and hashed between two stop checks
+    qint64 at = 0;
+    while (at < piece.size) {
+        if (stop && stop->load(std::memory_order_relaxed))
+            halt.store(true);
+        if (halt.load(std::memory_order_relaxed))
+            return;
+        const qint64 want = std::min(kSlice, piece.size - at);
+        unsigned char* dst = buffer + piece.from + at;
+        const ssize_t got = ::pread(fd, dst, std::size_t(want), off_t(chunkAt + piece.from + at));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            piece.failed = true; // the file ended early or cannot be read
+            halt.store(true);    // the other pieces need not go on
+            return;
+        }
+        piece.reg = width == 16 ? crc16Update(quint16(piece.reg), dst, std::size_t(got))
+                                : crc32Register(piece.reg, dst, std::size_t(got));
+        at += got;
+    }
+}
+
+} // namespace
+
 Outcome computeFileCrc(const QString& path, int width, qint64 chunkBytes, const EventFn& onEvent,
                        const std::atomic<bool>* stop) {
     Outcome out;
@@ -188,45 +231,59 @@ Outcome computeFileCrc(const QString& path, int width, qint64 chunkBytes, const 
     quint32 reg = width == 16 ? 0xFFFFu : 0xFFFFFFFFu;
     // One buffer for every chunk, never larger than the file.
     std::vector<unsigned char> buffer(std::size_t(std::min(chunkBytes, std::max<qint64>(n, 1))));
-    constexpr qint64 kSlice = qint64(8) << 20; // how much is hashed between two stop checks
-    auto stopped = [&] { return stop && stop->load(std::memory_order_relaxed); };
+    // CRC-32 pieces combine (see crc32Update), so a chunk is read and hashed by up to four
+    // threads; CRC-16 is read and hashed in order by one.
+    constexpr qint64 kMinPiece = qint64(2) << 20;
+    const qint64 hw = std::max(1u, std::thread::hardware_concurrency());
+    const std::string local = QFile::encodeName(path).toStdString();
 
     for (qint64 f = 0; f <= n - 1; f += chunkBytes) {
-        if (stopped() || (onEvent && !onEvent({Event::ChunkStart, f, n}))) {
+        if ((stop && stop->load(std::memory_order_relaxed)) ||
+            (onEvent && !onEvent({Event::ChunkStart, f, n}))) {
             out.status = Outcome::Stopped;
             return out;
         }
         const qint64 want = std::min(chunkBytes, n - f);
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly) || !file.seek(f)) {
+        const int fd = ::open(local.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
             out.status = Outcome::ReadFailed;
             return out;
         }
-        qint64 got = 0;
-        while (got < want) {
-            const qint64 r = file.read(reinterpret_cast<char*>(buffer.data()) + got, want - got);
-            if (r <= 0)
-                break;
-            got += r;
+        const qint64 count = width == 32 ? std::clamp<qint64>(want / kMinPiece, 1, std::min<qint64>(4, hw)) : 1;
+        std::vector<Piece> pieces;
+        pieces.resize(std::size_t(count));
+        const qint64 len = want / count;
+        for (qint64 i = 0; i < count; ++i) {
+            pieces[i].from = i * len;
+            pieces[i].size = i + 1 == count ? want - i * len : len;
         }
-        file.close();
-        if (got != want) {
+        pieces[0].reg = reg;
+        // A stop, or a piece that cannot be read, ends every piece within one slice.
+        std::atomic<bool> halt{false};
+        std::vector<std::thread> workers;
+        for (qint64 i = 1; i < count; ++i)
+            workers.emplace_back(
+                [&, i] { readAndHash(fd, f, buffer.data(), width, pieces[i], halt, stop); });
+        readAndHash(fd, f, buffer.data(), width, pieces[0], halt, stop);
+        for (std::thread& t : workers)
+            t.join();
+        ::close(fd);
+        const bool failed = std::any_of(pieces.begin(), pieces.end(), [](const Piece& p) { return p.failed; });
+        if (failed) {
             out.status = Outcome::ReadFailed;
+            return out;
+        }
+        if (halt.load() || (stop && stop->load(std::memory_order_relaxed))) {
+            out.status = Outcome::Stopped;
             return out;
         }
         if (onEvent && !onEvent({Event::ChunkRead, f, n})) {
             out.status = Outcome::Stopped;
             return out;
         }
-        for (qint64 at = 0; at < want; at += kSlice) {
-            if (stopped()) {
-                out.status = Outcome::Stopped;
-                return out;
-            }
-            const std::size_t len = std::size_t(std::min(kSlice, want - at));
-            reg = width == 16 ? crc16Update(quint16(reg), buffer.data() + at, len)
-                              : crc32Update(reg, buffer.data() + at, len);
-        }
+        reg = pieces[0].reg;
+        for (std::size_t i = 1; i < pieces.size(); ++i)
+            reg = multiplyModPoly(zeroBytesOperator(std::size_t(pieces[i].size)), reg) ^ pieces[i].reg;
     }
     out.status = Outcome::Done;
     out.value = width == 16 ? reg : ~reg;

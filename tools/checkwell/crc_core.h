@@ -45,6 +45,7 @@ int percentAt(qint64 f, qint64 n);
 
 // What the run reports while it works. Returning false from the callback stops the run.
 struct Event {
+    // ChunkStart before a chunk is read; ChunkRead once it is read and hashed.
     enum Kind { ChunkStart, ChunkRead } kind;
     qint64 offset; // the chunk's first byte
     qint64 size;   // the file's length
@@ -58,7 +59,8 @@ struct Outcome {
 };
 
 // Computes the CRC of width 16 or 32 over the file, reading it in chunks of chunkBytes into
-// one buffer (the file opened and closed for each chunk). A file that cannot be opened or
+// one buffer (the file opened and closed for each chunk). A CRC-32 chunk is read and hashed
+// in up to four pieces at once. A file that cannot be opened or
 // that shrinks while it is read gives ReadFailed, never a value. A set stop flag ends the run
 // (Stopped) within a few megabytes. Any thread; the callback runs on the calling thread.
 Outcome computeFileCrc(const QString& path, int width, qint64 chunkBytes,

@@ -124,6 +124,43 @@ TEST_F(Ruffle, PlayAdvancesStopHoldsRewindShowsTheStart) {
     EXPECT_TRUE(engine_->isPlaying());
 }
 
+// What the stop key does: the movie loaded afresh and stopped at once, before Ruffle has drawn
+// anything. The first frame must still be drawn, not the bare stage.
+TEST_F(Ruffle, StopWhileLoadingOrRewindingStillShowsTheFirstFrame) {
+    engine_->setMovie(fourColours(2));
+    engine_->stop();
+    ASSERT_TRUE(loaded());
+    EXPECT_TRUE(showsColour(kRed)) << std::hex << centre();
+    EXPECT_FALSE(engine_->isPlaying());
+
+    engine_->play();
+    ASSERT_TRUE(showsColour(kGreen));
+    engine_->gotoFrame(0);
+    engine_->stop();
+    EXPECT_TRUE(showsColour(kRed)) << std::hex << centre();
+    QTest::qWait(1200); // more than two frames' time: it stays there
+    EXPECT_TRUE(near(centre(), kRed)) << std::hex << centre();
+    EXPECT_EQ(engine_->currentFrame(), 0);
+}
+
+TEST_F(Ruffle, BackgroundChangeShowsWhileTheMovieRuns) {
+    // A wide view: the square stage leaves bands at the sides, where the background shows.
+    engine_->resize(320, 160);
+    engine_->setMovie(fourColours());
+    ASSERT_TRUE(loaded());
+    ASSERT_TRUE(showsColour(kRed));
+    auto side = [&] {
+        const QImage img = engine_->grabFrame();
+        return img.isNull() ? QRgb(0) : img.pixel(10, img.height() / 2);
+    };
+    EXPECT_TRUE(waitUntil([&] { return near(side(), 0x808080); })) << std::hex << side();
+    engine_->setBackgroundColorText(QStringLiteral("0000FF"));
+    EXPECT_TRUE(waitUntil([&] { return near(side(), kBlue); })) << std::hex << side();
+    EXPECT_TRUE(near(centre(), kRed)); // the movie itself is untouched
+    engine_->setBackgroundColor(-1); // back to the movie's own colour
+    EXPECT_TRUE(waitUntil([&] { return near(side(), 0x808080); })) << std::hex << side();
+}
+
 TEST_F(Ruffle, CounterWrapsWithLoopAndHaltsWithout) {
     engine_->setMovie(fourColours(8));
     ASSERT_TRUE(loaded());

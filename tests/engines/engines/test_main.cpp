@@ -3,6 +3,7 @@
 #include "main/playback/engines.h"
 
 #include <QApplication>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,12 @@ int main(int argc, char** argv) {
     // The X11 run of the media tests needs a display; without one it is skipped, not failed.
     if (qgetenv("QT_QPA_PLATFORM") == "xcb" && qEnvironmentVariableIsEmpty("DISPLAY")) {
         std::puts("no X display: skipped");
+        return 77;
+    }
+    // A test that needs files the setup script installs is skipped where they are missing.
+    if (const QString need = qEnvironmentVariable("QUILLON_TEST_NEEDS_FILE");
+        !need.isEmpty() && !QFileInfo(need).isFile()) {
+        std::printf("%s is missing: skipped\n", qPrintable(need));
         return 77;
     }
     quillon::prepareBrowserEnvironment();

@@ -179,19 +179,50 @@ TEST_F(CrcFiles, MissingFileIsAFailureNotAValue) {
 }
 
 TEST_F(CrcFiles, StopFlagEndsTheRun) {
-    const QString path = write("two", QByteArray(3000000, 'x'));
-    std::atomic<bool> stop{false};
-    int chunks = 0;
-    const Outcome o = computeFileCrc(
-        path, 16, 1000000,
-        [&](const Event& e) {
-            if (e.kind == Event::ChunkStart && ++chunks == 2)
-                stop = true;
+    const QString path = write("two", QByteArray(30000000, 'x'));
+    for (const int width : {16, 32}) {
+        std::atomic<bool> stop{false};
+        int chunks = 0;
+        const Outcome o = computeFileCrc(
+            path, width, 10000000,
+            [&](const Event& e) {
+                if (e.kind == Event::ChunkStart && ++chunks == 2)
+                    stop = true;
+                return true;
+            },
+            &stop);
+        EXPECT_EQ(o.status, Outcome::Stopped) << width;
+        EXPECT_EQ(chunks, 2) << width;
+    }
+}
+
+// Chunks read in several pieces at once, with lengths that split unevenly, against the
+// bitwise CRCs of the same random bytes.
+TEST_F(CrcFiles, FileCrcsMatchTheBitwiseDefinitionForEveryChunkSplit) {
+    std::mt19937 rng(7);
+    QByteArray data(18000001, Qt::Uninitialized);
+    for (char& c : data)
+        c = char(rng());
+    const QString path = write("random", data);
+    const quint32 want32 = slowCrc32(data), want16 = slowCrc16(data);
+    for (const qint64 chunk : {1000000, 5000000, 9000000, 18000000, 30000000}) {
+        EXPECT_EQ(computeFileCrc(path, 32, chunk).value, want32) << chunk;
+        EXPECT_EQ(computeFileCrc(path, 16, chunk).value, want16) << chunk;
+    }
+}
+
+TEST_F(CrcFiles, FileThatShrinksWhileReadIsAFailure) {
+    const QString path = write("shrinks", QByteArray(20000000, 'y'));
+    for (const int width : {16, 32}) {
+        ASSERT_TRUE(QFile::resize(path, 20000000));
+        const Outcome o = computeFileCrc(path, width, 15000000, [&](const Event& e) {
+            if (e.kind == Event::ChunkStart && e.offset > 0)
+                QFile::resize(path, 16000000); // the second chunk comes up short
             return true;
-        },
-        &stop);
-    EXPECT_EQ(o.status, Outcome::Stopped);
-    EXPECT_EQ(chunks, 2);
+        });
+        EXPECT_EQ(o.status, Outcome::ReadFailed) << width;
+        EXPECT_TRUE(o.result.isEmpty()) << width;
+    }
 }
 
 TEST(CrcCore, PercentOfOneByteFileIsZero) {
