@@ -4,9 +4,25 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 namespace quillon::test {
 namespace {
+
+// What a program started from the build folder itself leaves there (its settings, its mailbox
+// naming its socket, work files): a test's copy starts without them, so it neither hands its
+// arguments to that program nor starts with its settings.
+bool isRunTimeFile(const QString& rel) {
+    static const QStringList names{
+        QStringLiteral("Mehwnd.tmp"),   QStringLiteral("Quillon.ini"),
+        QStringLiteral("search.ini"),   QStringLiteral("VirtualFolder.ini"),
+        QStringLiteral("WebList.lst"),  QStringLiteral("ramdl.tmp"),
+        QStringLiteral("tmp.htm"),      QStringLiteral("Temp.gif"),
+        QStringLiteral("ALLDL.txt")};
+    return names.contains(rel) || rel.startsWith(QLatin1String(".quillon-")) ||
+           rel.startsWith(QLatin1String("WebTemp(")) ||
+           rel.startsWith(QLatin1String("WebCashTemp("));
+}
 
 void copyTree(const QString& from, const QString& to) {
     QDir().mkpath(to);
@@ -16,6 +32,8 @@ void copyTree(const QString& from, const QString& to) {
         const QString src = it.next();
         const QString rel = QDir(from).relativeFilePath(src);
         const QString dst = to + u'/' + rel;
+        if (isRunTimeFile(rel))
+            continue;
         if (it.fileInfo().isDir())
             QDir().mkpath(dst);
         else {
