@@ -4,6 +4,7 @@
 // output folder: nothing outside it may change.
 #include "tests/support/temp_app_dir.h"
 #include "tests/tools/archive_helpers/rar4_writer.h"
+#include "tests/support/raw_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -190,6 +191,8 @@ protected:
 
     static inline std::unique_ptr<TempAppDir> app_;
     QTemporaryDir work_;
+    // The extracted names that are not UTF-8.
+    quillon::test::RawContentsRemover emptied_{QFile::encodeName(work_.path())};
 };
 
 // The archive of the link chain: "./d/x" a link to "..", "./victim" a link to

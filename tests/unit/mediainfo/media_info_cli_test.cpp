@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/gtest_qt.h"
+#include "tests/support/raw_tree.h"
 
 using namespace quillon::test;
 
@@ -111,6 +112,7 @@ TEST_F(CliMediaInfo, NamesThatAreNotUtf8AreListedAndOpened) {
     ASSERT_TRUE(avi.open(QIODevice::ReadOnly));
     const QByteArray data = avi.readAll();
     const QTemporaryDir folder;
+    const quillon::test::RawContentsRemover emptied{QFile::encodeName(folder.path())};
     const QByteArray base = QFile::encodeName(folder.path()) + '/';
     const QByteArray sjisName =
         QTextCodec::codecForName("Windows-31J")->fromUnicode(QStringLiteral("動画.avi"));
