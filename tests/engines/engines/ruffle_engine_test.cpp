@@ -138,8 +138,14 @@ TEST_F(Ruffle, StopWhileLoadingOrRewindingStillShowsTheFirstFrame) {
     engine_->gotoFrame(0);
     engine_->stop();
     EXPECT_TRUE(showsColour(kRed)) << std::hex << centre();
-    QTest::qWait(1200); // more than two frames' time: it stays there
-    EXPECT_TRUE(near(centre(), kRed)) << std::hex << centre();
+    // For more than two frames' time it stays there: no later frame's colour shows (a grab
+    // taken while the page repaints can come back empty on a loaded machine).
+    for (int i = 0; i < 12; ++i) {
+        QTest::qWait(100);
+        const QRgb c = centre();
+        EXPECT_FALSE(near(c, kGreen) || near(c, kBlue) || near(c, kYellow)) << std::hex << c;
+    }
+    EXPECT_TRUE(showsColour(kRed, 3000)) << std::hex << centre();
     EXPECT_EQ(engine_->currentFrame(), 0);
 }
 
