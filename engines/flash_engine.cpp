@@ -110,17 +110,20 @@ void SwfFlashEngine::stop() {
     updateTimer();
 }
 
-void SwfFlashEngine::setBackgroundColorText(const QString& hex) {
+std::optional<quint32> backgroundFromHex(const QString& hex) {
     QString t = hex.trimmed();
     if (t.startsWith(QLatin1Char('#')))
         t.remove(0, 1);
     bool ok = false;
     const uint v = t.toUInt(&ok, 16);
-    bgText_ = hex;
     if (t.isEmpty() || !ok)
-        bgOverride_.reset();
-    else
-        bgOverride_ = v & 0xFFFFFF;
+        return std::nullopt;
+    return v & 0xFFFFFF;
+}
+
+void SwfFlashEngine::setBackgroundColorText(const QString& hex) {
+    bgText_ = hex;
+    bgOverride_ = backgroundFromHex(hex);
     update();
 }
 

@@ -14,6 +14,10 @@ class QTimer;
 
 namespace quillon::engines {
 
+// A background colour given as hexadecimal text ("FF8000", "#ff8000"); nullopt for an empty
+// or unreadable text (the movie's own background then shows).
+std::optional<quint32> backgroundFromHex(const QString& hex);
+
 class SwfFlashEngine : public FlashEngine {
     Q_OBJECT
 public:

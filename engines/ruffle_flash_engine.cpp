@@ -399,16 +399,8 @@ void RuffleFlashEngine::updateClock() {
 }
 
 void RuffleFlashEngine::setBackgroundColorText(const QString& hex) {
-    QString t = hex.trimmed();
-    if (t.startsWith(QLatin1Char('#')))
-        t.remove(0, 1);
-    bool ok = false;
-    const uint v = t.toUInt(&ok, 16);
     bgText_ = hex;
-    if (t.isEmpty() || !ok)
-        bgOverride_.reset();
-    else
-        bgOverride_ = v & 0xFFFFFF;
+    bgOverride_ = backgroundFromHex(hex);
     if (timeline_)
         timeline_->setBackgroundColorText(hex);
     // The movie showing takes the new colour at once.
