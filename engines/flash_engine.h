@@ -8,6 +8,8 @@
 
 #include <QPointer>
 
+#include <optional>
+
 class QNetworkAccessManager;
 class QNetworkReply;
 class QTimer;
