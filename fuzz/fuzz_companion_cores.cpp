@@ -41,10 +41,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QUILLON_FUZZ_CHECK(!dump.isEmpty());
     binary::nameLabel(t);
 
-    // The list export over the lines as file names.
+    // The list export over the lines as file names. Names (and the title) reach the page
+    // escaped: the page has as many "<" as the page of the same names with every "<" made a
+    // harmless character.
+    const QChar stand = QChar(0xE000);
     QStringList names = t.split(u'\n');
     names.removeAll(QString());
-    const rollcall::FileList list = rollcall::makeFileList(QStringLiteral("/f"), names);
+    for (QString& n : names)
+        n.remove(stand);
+    QStringList tame = names;
+    for (QString& n : tame)
+        n.replace(u'<', stand);
     const int w = rollcall::nameColumnWidth(names);
     QUILLON_FUZZ_CHECK(w >= 0);
     for (const QString& n : names) {
@@ -52,13 +59,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         QUILLON_FUZZ_CHECK(n.startsWith(rollcall::withoutExtension(n)));
     }
     rollcall::Options options;
-    options.title = t.left(64);
+    options.title = t.left(64).remove(stand);
     options.sizeOf = [](const QString& path) { return qint64(path.size()); };
-    const QString html = rollcall::htmlPage(list, options);
-    // Names reach the page escaped: a name with "<" never appears as it is.
-    for (const QString& n : names)
-        if (n.contains(u'<'))
-            QUILLON_FUZZ_CHECK(!html.contains(n));
+    rollcall::Options tameOptions = options;
+    tameOptions.title.replace(u'<', stand);
+    // The same order for both (the export sorts; the comparison needs the rows side by side).
+    const auto unsorted = [](const QStringList& n) {
+        rollcall::FileList l{QStringLiteral("/f"), n, {}};
+        for (const QString& x : n)
+            l.fullPaths << QStringLiteral("/f/") + x;
+        return l;
+    };
+    const rollcall::FileList list = rollcall::makeFileList(QStringLiteral("/f"), names);
+    const QString html = rollcall::htmlPage(unsorted(names), options);
+    const QString tameHtml = rollcall::htmlPage(unsorted(tame), tameOptions);
+    QUILLON_FUZZ_CHECK(html.count(u'<') == tameHtml.count(u'<'));
+    rollcall::htmlPage(list, options);
     rollcall::documentText(list, options);
     rollcall::m3uText(list);
     return 0;
