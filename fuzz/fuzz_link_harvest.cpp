@@ -7,6 +7,23 @@
 
 using namespace quillon;
 
+namespace {
+
+// The parent-step rule one step at a time, as it reads: the reference for the one-pass form.
+QString parentStepsOneByOne(QString l) {
+    const qsizetype first = l.indexOf(QLatin1String("/../"));
+    if (first >= 0)
+        l.replace(first, 4, QStringLiteral("/../../"));
+    while (l.contains(QLatin1String("../"))) {
+        const qsizetype d = l.indexOf(QLatin1String("../"));
+        const qsizetype slash = d >= 2 ? l.lastIndexOf(u'/', d - 2) : -1;
+        l = l.left(slash + 1) + l.mid(d + 3);
+    }
+    return l;
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1)
         return 0;
@@ -28,6 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         rules.redirectHost2 = QStringLiteral("r.example");
     }
     rules.pageAddress = address;
+
+    if (page.size() <= 4096)
+        QUILLON_FUZZ_CHECK(resolveParentSteps(page) == parentStepsOneByOne(page));
 
     const QStringList items = categoryItems();
     QUILLON_FUZZ_CHECK(!items.isEmpty());
