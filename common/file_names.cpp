@@ -100,7 +100,13 @@ QString escaped(const QByteArray& bytes) {
             i += n;
             continue;
         }
-        out += QString::fromUcs4(&c, 1);
+        // One code point as it is: QString::fromUcs4 would drop a U+FEFF as a byte order mark.
+        if (c > 0xFFFF) {
+            out += QChar(QChar::highSurrogate(c));
+            out += QChar(QChar::lowSurrogate(c));
+        } else {
+            out += QChar(char16_t(c));
+        }
         i += len;
     }
     return out;

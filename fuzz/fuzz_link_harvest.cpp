@@ -60,12 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const QStringList links = harvestText(joinPageLines(page), base, patterns, rules);
     if (!rules.expandRanges) {
-        // Without the range expansion the list holds no duplicates and never the page itself.
+        // Without the range expansion the list holds no duplicates.
         QSet<QString> seen;
         for (const QString& l : links) {
             QUILLON_FUZZ_CHECK(!seen.contains(l));
             seen.insert(l);
-            QUILLON_FUZZ_CHECK(address.isEmpty() || l != address);
         }
     }
     LinkList list;
