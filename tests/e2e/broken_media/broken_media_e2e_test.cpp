@@ -65,8 +65,12 @@ const char* const kExtensions[] = {
     "bmp", "cur", "dib", "emf", "gif", "ico", "jpeg", "jpg", "png", "wmf",
     // Flash, pages and text, music scripts
     "swf", "dcr", "htm", "html", "mov", "txt", "text", "bms", "bme",
-    // archives and lists (opened as files from the folder view), programs
-    "zip", "lzh", "cab", "gca", "rar", "tar", "m3u", "rpm", "exe"};
+    // programs and archive kinds played as files
+    "rpm", "exe", "gca",
+    // archives and lists: handed over from outside they open in the archive view, and the
+    // player's title stays as it was
+    "zip", "lzh", "cab", "rar", "tar", "m3u"};
+const QStringList kArchiveViewExtensions = {"zip", "lzh", "cab", "rar", "tar", "m3u"};
 
 class BrokenMedia : public ::testing::Test {
 protected:
@@ -186,6 +190,7 @@ TEST_F(BrokenMedia, EveryKindZeroLengthAndTruncatedKeepsTheProgramRunning) {
     program.p.setProcessEnvironment(env);
     program.p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.p.start(app.file(QStringLiteral("quillon")), {});
+    ASSERT_TRUE(program.p.waitForStarted(30000));
     const QString log = app.file(QStringLiteral("test.log"));
     ASSERT_TRUE(waitFor([&] { return readText(log).contains(QStringLiteral("ready")); }, 60000))
         << "no start";
@@ -201,13 +206,18 @@ TEST_F(BrokenMedia, EveryKindZeroLengthAndTruncatedKeepsTheProgramRunning) {
             return readText(log).contains(QStringLiteral("handoff\t") + path);
         }, 30000)) << "not handed over";
         const QString name = QFileInfo(path).fileName();
-        // The title names the item (directly, or through the time text of a media item).
-        const bool titled =
-            waitFor([&] { return playerTitle().contains(name) ||
-                                 program.p.state() == QProcess::NotRunning; },
-                    15000);
+        if (kArchiveViewExtensions.contains(QFileInfo(path).suffix())) {
+            // Still there and answering: its window is found by its title.
+            EXPECT_TRUE(waitFor([&] { return !playerTitle().isEmpty(); }, 15000));
+        } else {
+            // The title names the item (directly, or through the time text of a media item).
+            const bool titled =
+                waitFor([&] { return playerTitle().contains(name) ||
+                                     program.p.state() == QProcess::NotRunning; },
+                        15000);
+            EXPECT_TRUE(titled) << "title: " << playerTitle().toStdString();
+        }
         ASSERT_EQ(program.p.state(), QProcess::Running) << "the program ended on " << name.toStdString();
-        EXPECT_TRUE(titled) << "title: " << playerTitle().toStdString();
     }
     // No message box along the way (the opener's only one, the tag warning, is for a reply
     // that is a page; none of these files is one).
