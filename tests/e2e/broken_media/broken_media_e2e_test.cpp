@@ -211,13 +211,12 @@ TEST_F(BrokenMedia, EveryKindZeroLengthAndTruncatedKeepsTheProgramRunning) {
             EXPECT_TRUE(waitFor([&] { return !playerTitle().isEmpty(); }, 15000));
         } else {
             // The title names the item (directly, or through the time text of a media item).
-            const bool titled =
-                waitFor([&] { return playerTitle().contains(name) ||
-                                     program.p.state() == QProcess::NotRunning; },
-                        15000);
+            const bool titled = waitFor([&] { return playerTitle().contains(name); }, 15000);
             EXPECT_TRUE(titled) << "title: " << playerTitle().toStdString();
         }
-        ASSERT_EQ(program.p.state(), QProcess::Running) << "the program ended on " << name.toStdString();
+        // Without an event loop here, only a wait notices that the program has ended.
+        ASSERT_FALSE(program.p.waitForFinished(100)) << "the program ended on "
+                                                     << name.toStdString();
     }
     // No message box along the way (the opener's only one, the tag warning, is for a reply
     // that is a page; none of these files is one).
