@@ -1,5 +1,7 @@
 #include "common/file_names.h"
 
+#include <QStringDecoder>
+
 #include <QTextCodec>
 
 #include <dirent.h>
@@ -51,6 +53,16 @@ int utf8Sequence(const unsigned char* p, qsizetype left, char32_t* cp) {
     return len;
 }
 
+// Valid UTF-8 as text, a U+FEFF at the start kept (QString::fromUtf8 takes it for a byte
+// order mark and drops it).
+QString utf8Text(const QByteArray& bytes) {
+    QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    QString text = decode(bytes);
+    if (text.isNull())
+        text = QLatin1String("");
+    return text;
+}
+
 // The UTF-8 text, or a null string when the bytes are not UTF-8 or hold escape characters.
 QString strictUtf8(const QByteArray& bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
@@ -61,7 +73,7 @@ QString strictUtf8(const QByteArray& bytes) {
             return {};
         i += len;
     }
-    return QString::fromUtf8(bytes);
+    return utf8Text(bytes);
 }
 
 QTextCodec* cp932() {
@@ -100,7 +112,13 @@ QString escaped(const QByteArray& bytes) {
             i += n;
             continue;
         }
-        out += QString::fromUcs4(&c, 1);
+        // One code point as it is: QString::fromUcs4 would drop a U+FEFF as a byte order mark.
+        if (c > 0xFFFF) {
+            out += QChar(QChar::highSurrogate(c));
+            out += QChar(QChar::lowSurrogate(c));
+        } else {
+            out += QChar(char16_t(c));
+        }
         i += len;
     }
     return out;
@@ -159,7 +177,7 @@ QString argumentText(const QByteArray& bytes) {
             return fromBytes(bytes);
         i += len;
     }
-    return QString::fromUtf8(bytes);
+    return utf8Text(bytes);
 }
 
 bool hasEscapes(const QString& text) {

@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
+#include <limits>
 
 namespace quillon {
 
@@ -18,6 +19,13 @@ qint64 roundHalfEven(double value) {
         r = floorV;
     else
         r = floorV + 1.0;
+    // Numbers beyond the 64-bit range (a setting of "1e30") stop at its ends: converting them
+    // as they are is undefined.
+    constexpr double kTwo63 = 9223372036854775808.0;
+    if (r >= kTwo63)
+        return std::numeric_limits<qint64>::max();
+    if (r < -kTwo63)
+        return std::numeric_limits<qint64>::min();
     return static_cast<qint64>(r);
 }
 

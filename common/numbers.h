@@ -4,7 +4,8 @@
 
 namespace quillon {
 
-// Rounds to the nearest integer, halves to even (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
+// Rounds to the nearest integer, halves to even (2.5 -> 2, 3.5 -> 4, -2.5 -> -2). Values
+// beyond the 64-bit range give its largest or smallest value; infinities and NaN give 0.
 qint64 roundHalfEven(double value);
 
 // Converts user or file text to a number. The rule everywhere: blanks around the text are

@@ -318,14 +318,15 @@ bool KvSPIWrp::findSupportingSPI(const QString& extension) {
         if (!e.enabled)
             continue;
         for (const FileType& t : e.types) {
+            // Every occurrence counts: in "*.TIFF;*.TIF" the whole "*.TIF" is the second one.
             const QString text = t.pattern.toUpper();
-            const int at = text.indexOf(pattern);
-            if (at < 0)
-                continue;
-            const int end = at + int(pattern.size());
-            if (end == text.size() || text.at(end) == QLatin1Char(';')) {
-                makeCurrent(e);
-                return true;
+            for (qsizetype at = text.indexOf(pattern); at >= 0;
+                 at = text.indexOf(pattern, at + 1)) {
+                const qsizetype end = at + pattern.size();
+                if (end == text.size() || text.at(end) == QLatin1Char(';')) {
+                    makeCurrent(e);
+                    return true;
+                }
             }
         }
     }

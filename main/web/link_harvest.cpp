@@ -114,19 +114,38 @@ QString baseAddressOf(const QString& address) {
     return slash < 0 ? address : address.left(slash + 1);
 }
 
+QString resolveParentSteps(const QString& link) {
+    QString src = link;
+    const qsizetype first = src.indexOf(QLatin1String("/../"));
+    if (first >= 0)
+        src.replace(first, 4, QStringLiteral("/../../"));
+    // Each step takes out the first "../" with the folder before it (up to the "/" ending the
+    // folder before that). What is left of the text before a step ends with "/" (or is
+    // empty), so no new "../" can form across it: the next step is the next "../" of the
+    // rest. One pass, keeping what stays in out, instead of rebuilding the text per step (a
+    // page could hold millions of steps).
+    QString out;
+    out.reserve(src.size());
+    qsizetype i = 0;
+    for (;;) {
+        const qsizetype j = src.indexOf(QLatin1String("../"), i);
+        if (j < 0)
+            break;
+        out.append(QStringView(src).mid(i, j - i));
+        const qsizetype d = out.size();
+        const qsizetype slash = d >= 2 ? out.lastIndexOf(u'/', d - 2) : -1;
+        out.truncate(slash + 1);
+        i = j + 3;
+    }
+    out.append(QStringView(src).mid(i));
+    return out;
+}
+
 bool admitLink(QString l, const CategoryPatterns& patterns, const HarvestRules& rules,
                LinkList& list) {
     // Parent steps: "a/b/../c" becomes "a/c".
-    if (containsParentStep(l)) {
-        const qsizetype first = l.indexOf(QLatin1String("/../"));
-        if (first >= 0)
-            l.replace(first, 4, QStringLiteral("/../../"));
-        while (containsParentStep(l)) {
-            const qsizetype d = l.indexOf(QLatin1String("../"));
-            const qsizetype slash = d >= 2 ? l.lastIndexOf(u'/', d - 2) : -1;
-            l = l.left(slash + 1) + l.mid(d + 3);
-        }
-    }
+    if (containsParentStep(l))
+        l = resolveParentSteps(l);
     if (!rules.redirectHost1.isEmpty())
         l.replace(u'/' + rules.redirectHost1 + u'/', QStringLiteral("/"), Qt::CaseInsensitive);
     if (l == rules.pageAddress)

@@ -57,6 +57,10 @@ QString normalisePageText(const QString& text, bool https);
 // holds none.
 QString baseAddressOf(const QString& address);
 
+// The parent steps of a link resolved: "a/b/../c" becomes "a/c" (the first step after a "/"
+// climbs one folder more); steps beyond the start drop what comes before them.
+QString resolveParentSteps(const QString& link);
+
 // Admit one link: parent steps, redirect prefixes, the page itself, doubled "/", trailing
 // junk, duplicates, then the patterns. Returns whether the link was added.
 bool admitLink(QString link, const CategoryPatterns& patterns, const HarvestRules& rules,

@@ -15,6 +15,9 @@ namespace {
 #ifdef FAKE_JPEG_LIST
 #define FAKE_PATTERNS "*.jpeg;*.jpg"
 #endif
+#ifdef FAKE_TIFF_FIRST
+#define FAKE_PATTERNS "*.tiff;*.tif"
+#endif
 const char* const kInfo[] = {"00IN", "fake plug-in", FAKE_PATTERNS, "fake pictures", nullptr};
 
 int readHeader(const char* path, int32_t offset, int* w, int* h) {
