@@ -197,7 +197,9 @@ TEST(SingleInstanceE2E, AStartWhileTheInstanceEndsRunsOnItsOwn) {
         << "the second start ended without a window (exit code " << second->exitCode() << ")";
     EXPECT_TRUE(secondLines().contains(
         QStringLiteral("open\tlocal\t%1/clip.avi\t%1").arg(media)));
-    EXPECT_TRUE(first.process().waitForFinished(15000));
+    // (waitForFinished is false for a process whose end was seen already.)
+    EXPECT_TRUE(first.process().state() == QProcess::NotRunning ||
+                first.process().waitForFinished(15000));
 }
 
 TEST(SingleInstanceE2E, StaleMailboxDoesNotStopANewStart) {

@@ -107,9 +107,18 @@ TEST_F(Ruffle, PlayAdvancesStopHoldsRewindShowsTheStart) {
     const int frame = engine_->currentFrame();
     QTest::qWait(200); // the pause reaches the page
     const QRgb held = centre();
-    QTest::qWait(1500); // three frames' time at 2 per second
+    // Three frames' time at 2 per second: no other frame's colour shows (a grab taken while
+    // the page repaints can come back as the bare stage on a loaded machine).
+    for (int i = 0; i < 15; ++i) {
+        QTest::qWait(100);
+        const QRgb c = centre();
+        for (const quint32 other : {kRed, kGreen, kBlue, kYellow})
+            if (!near(held, other)) {
+                EXPECT_FALSE(near(c, other)) << std::hex << held << " " << c;
+            }
+    }
     EXPECT_EQ(engine_->currentFrame(), frame);
-    EXPECT_TRUE(near(centre(), held & 0xFFFFFF)) << std::hex << held << " " << centre();
+    EXPECT_TRUE(showsColour(held & 0xFFFFFF, 3000)) << std::hex << held << " " << centre();
 
     engine_->gotoFrame(0);
     EXPECT_EQ(engine_->currentFrame(), 0);
