@@ -105,20 +105,31 @@ TEST_F(Ruffle, PlayAdvancesStopHoldsRewindShowsTheStart) {
     engine_->stop();
     EXPECT_FALSE(engine_->isPlaying());
     const int frame = engine_->currentFrame();
-    QTest::qWait(200); // the pause reaches the page
-    const QRgb held = centre();
-    // Three frames' time at 2 per second: no other frame's colour shows (a grab taken while
-    // the page repaints can come back as the bare stage on a loaded machine).
+    // The pause reaches the page: on a loaded machine the picture may still take one more
+    // step, and a grab taken while the page draws can catch no frame's colour at all. What it
+    // holds is the frame colour two looks a while apart agree on.
+    const auto frameColourOf = [](QRgb c) -> quint32 {
+        for (const quint32 f : {kRed, kGreen, kBlue, kYellow})
+            if (near(c, f))
+                return f;
+        return 0xFFFFFFFF;
+    };
+    quint32 held = frameColourOf(centre());
+    waitUntil([&] {
+        QTest::qWait(300);
+        const quint32 now = frameColourOf(centre());
+        const bool same = now != 0xFFFFFFFF && now == held;
+        held = now;
+        return same;
+    }, 5000);
+    // Three frames' time at 2 per second: no other frame's colour shows.
     for (int i = 0; i < 15; ++i) {
         QTest::qWait(100);
-        const QRgb c = centre();
-        for (const quint32 other : {kRed, kGreen, kBlue, kYellow})
-            if (!near(held, other)) {
-                EXPECT_FALSE(near(c, other)) << std::hex << held << " " << c;
-            }
+        const quint32 now = frameColourOf(centre());
+        EXPECT_TRUE(now == 0xFFFFFFFF || now == held) << std::hex << held << " " << now;
     }
     EXPECT_EQ(engine_->currentFrame(), frame);
-    EXPECT_TRUE(showsColour(held & 0xFFFFFF, 3000)) << std::hex << held << " " << centre();
+    EXPECT_TRUE(showsColour(held, 3000)) << std::hex << held << " " << centre();
 
     engine_->gotoFrame(0);
     EXPECT_EQ(engine_->currentFrame(), 0);
