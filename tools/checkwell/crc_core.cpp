@@ -4,13 +4,13 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <libdeflate.h>
 
-#include <algorithm>
 #include <array>
 #include <cstring>
 #include <thread>
@@ -43,6 +43,10 @@ const Crc16Tables& crc16Tables() {
 
 } // namespace
 
+namespace {
+constexpr qint64 kMaxChunkMillions = 1000000;
+} // namespace
+
 std::optional<Request> parseArgument(const QString& text) {
     if (text.isEmpty())
         return std::nullopt;
@@ -56,9 +60,10 @@ std::optional<Request> parseArgument(const QString& text) {
     const qsizetype slash = rest.lastIndexOf(QStringLiteral("/ "));
     if (slash < 0)
         return r;
-    // A chunk size below one million would never move the read position on.
-    const qint64 millions = toInteger(text.mid(space + 1));
-    r.chunkBytes = (millions < 1 ? 1 : millions) * qint64(1000000);
+    // A chunk size below one million would never move the read position on; one beyond a
+    // million millions (no buffer is ever larger than its file) would overflow the byte count.
+    const qint64 millions = std::clamp<qint64>(toInteger(text.mid(space + 1)), 1, kMaxChunkMillions);
+    r.chunkBytes = millions * qint64(1000000);
     r.width = int(toInteger(rest.mid(slash + 2)));
     r.path = rest.left(slash);
     return r;

@@ -105,6 +105,8 @@ TEST(CrcCore, ArgumentSplitsAtTheLastBlankAndTheLastSlashBlank) {
         {"/tmp/odd/ name/ 2/b.bin/ 32 1", "/tmp/odd/ name/ 2/b.bin", 32, 1000000},
         // A chunk size of nothing would never move on: one million at least.
         {"/tmp/a.bin/ 32 0", "/tmp/a.bin", 32, 1000000},
+        // A size too large to count in bytes stops at a million millions.
+        {"/tmp/a.bin/ 32 9223372036854775807", "/tmp/a.bin", 32, qint64(1000000) * 1000000},
         {"/tmp/a.bin", "/tmp/a.bin", 0, 15000000},
     };
     for (const Case& c : cases) {
