@@ -1,5 +1,7 @@
 #include "archive-helpers/safe_write.h"
 
+#include <limits>
+
 #include "common/file_names.h"
 
 #include <QFile>
@@ -233,6 +235,9 @@ std::vector<std::optional<uint32_t>> rar4FileCrcs(const QByteArray& path) {
                 return {};
             add = le32(a, 0);
         }
+        // A damaged size can point past any file: stop instead of overflowing the position.
+        if (add < 0 || add > std::numeric_limits<qint64>::max() - pos - qint64(headSize))
+            return {};
         pos += qint64(headSize) + add;
     }
     return crcs;

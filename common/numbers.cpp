@@ -55,7 +55,8 @@ QString shortestDecimal(double value) {
 
 QString thousandsGrouped(qint64 value) {
     const bool negative = value < 0;
-    QString digits = QString::number(negative ? -value : value);
+    // The magnitude as unsigned: the smallest 64-bit number has no positive counterpart.
+    QString digits = QString::number(negative ? 0 - quint64(value) : quint64(value));
     QString out;
     for (qsizetype i = 0; i < digits.size(); ++i) {
         if (i > 0 && (digits.size() - i) % 3 == 0)
@@ -80,7 +81,7 @@ QString oneDecimal(double value) {
 
 QString zeroPadded(qint64 value, int width) {
     if (value < 0)
-        return u'-' + QString::number(-value).rightJustified(width - 1, u'0');
+        return u'-' + QString::number(0 - quint64(value)).rightJustified(width - 1, u'0');
     return QString::number(value).rightJustified(width, u'0');
 }
 

@@ -20,3 +20,11 @@ TEST(NumbersRange, RoundingBeyondTheIntegerRangeStopsAtItsEnds) {
     EXPECT_EQ(toInteger(QStringLiteral("-1e30")), kMin);
     EXPECT_EQ(roundHalfEven(std::numeric_limits<double>::infinity()), 0);
 }
+
+TEST(NumbersRange, TheSmallestIntegerIsWrittenWithItsSign) {
+    constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+    EXPECT_EQ(thousandsGrouped(kMin), QStringLiteral("-9,223,372,036,854,775,808"));
+    EXPECT_EQ(groupedNumber(kMin), QStringLiteral("-9,223,372,036,854,775,808"));
+    EXPECT_EQ(zeroPadded(kMin, 2), QStringLiteral("-9223372036854775808"));
+    EXPECT_EQ(zeroPadded(-5, 3), QStringLiteral("-05"));
+}
