@@ -1,35 +1,18 @@
 #include "main/browser/folder_tree.h"
 
+#include "main/browser/folder_model.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QHeaderView>
 
 namespace quillon {
 
-FolderTree::FolderTree(QWidget* parent) : QTreeView(parent), m_model(new QFileSystemModel(this)) {
-    m_model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
-    m_model->setReadOnly(true);
-    m_model->setRootPath(QStringLiteral("/"));
+FolderTree::FolderTree(QWidget* parent) : QTreeView(parent), m_model(new FolderModel(this)) {
     setModel(m_model);
-    for (int c = 1; c < m_model->columnCount(); ++c)
-        hideColumn(c);
     header()->hide();
     setRootIndex(m_model->index(m_root));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // The model reads folders in the background and rebuilds their rows when they arrive,
-    // which loses the expansion made before; show the current folder again then.
-    connect(m_model, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
-        const QString above =
-            loaded.endsWith(QLatin1Char('/')) ? loaded : loaded + QLatin1Char('/');
-        if (!m_path.isEmpty() && (m_path == loaded || m_path.startsWith(above)))
-            showCurrent();
-    });
-    // Its delayed sort moves rows after that; keep the current row in view.
-    connect(m_model, &QFileSystemModel::layoutChanged, this, [this] {
-        if (currentIndex().isValid())
-            scrollTo(currentIndex());
-    });
     connect(this, &QTreeView::clicked, this, [this](const QModelIndex& index) {
         if (isEnabled() && index.isValid())
             setPath(m_model->filePath(index));

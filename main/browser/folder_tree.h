@@ -2,9 +2,9 @@
 #include <QString>
 #include <QTreeView>
 
-class QFileSystemModel;
-
 namespace quillon {
+
+class FolderModel;
 
 // The folder tree: folders only, rooted at a drive (the root folder or a mount point). Its
 // current folder is a plain absolute path without a trailing "/" (the root is "/"). A
@@ -24,6 +24,7 @@ public:
     QString folderAt(const QPoint& viewportPos) const;
 
     static QString normalised(const QString& folder);
+    FolderModel* folderModel() const { return m_model; }
 
 signals:
     void pathChanged(const QString& folder);
@@ -31,7 +32,7 @@ signals:
 private:
     void showCurrent();
 
-    QFileSystemModel* m_model;
+    FolderModel* m_model;
     QString m_path;
     QString m_root = QStringLiteral("/");
 };

@@ -8,7 +8,7 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QContextMenuEvent>
-#include <QFileSystemModel>
+#include "main/browser/folder_model.h"
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -501,7 +501,7 @@ TEST_F(BrowserTest, ASingleClickInTheFolderTreeOpensTheFolder) {
     const QString child = makeFolder("tree/child", {{"c1", 1}, {"c2", 1}});
     window->show();
     ASSERT_TRUE(window->Dir1->setPath(parent));
-    auto* model = static_cast<QFileSystemModel*>(window->Dir1->model());
+    FolderModel* model = window->Dir1->folderModel();
     const QModelIndex childIndex = model->index(child);
     window->Dir1->expand(model->index(parent));
     window->Dir1->scrollTo(childIndex);
