@@ -52,15 +52,41 @@ QString listingLine(const QString& entryName, bool isFolder) {
 }
 
 void sortListing(QStringList& lines) {
+    // QString::compare without regard to case folds each character and compares the folded
+    // ones, then the lengths. For ASCII characters folding is A-Z to a-z and nothing else, so
+    // this comparison walks both lines while they are ASCII and hands the pair to
+    // QString::compare at the first other character: the order is the same, at a fraction of
+    // the cost for the usual all-ASCII names.
     std::stable_sort(lines.begin(), lines.end(), [](const QString& a, const QString& b) {
-        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+        const QChar* x = a.constData();
+        const QChar* y = b.constData();
+        const qsizetype n = std::min(a.size(), b.size());
+        for (qsizetype i = 0; i < n; ++i) {
+            char16_t p = x[i].unicode();
+            char16_t q = y[i].unicode();
+            if (p >= 0x80 || q >= 0x80)
+                return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+            if (p >= u'A' && p <= u'Z')
+                p += u'a' - u'A';
+            if (q >= u'A' && q <= u'Z')
+                q += u'a' - u'A';
+            if (p != q)
+                return p < q;
+        }
+        return a.size() < b.size();
     });
 }
 
 QString listingText(const QStringList& sortedLines) {
-    QString text;
+    qsizetype size = 2;
     for (const QString& line : sortedLines)
-        text += line + QStringLiteral("\r\n");
+        size += line.size() + 2;
+    QString text;
+    text.reserve(size);
+    for (const QString& line : sortedLines) {
+        text += line;
+        text += QStringLiteral("\r\n");
+    }
     text += QStringLiteral("\r\n");
     return text;
 }
