@@ -1,6 +1,10 @@
 #include "archive-helpers/archive_command.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
+#include <numeric>
+#include <vector>
 
 namespace quillon::archive_helper {
 namespace {
@@ -53,28 +57,57 @@ QString listingLine(const QString& entryName, bool isFolder) {
 
 void sortListing(QStringList& lines) {
     // QString::compare without regard to case folds each character and compares the folded
-    // ones, then the lengths. For ASCII characters folding is A-Z to a-z and nothing else, so
-    // this comparison walks both lines while they are ASCII and hands the pair to
-    // QString::compare at the first other character: the order is the same, at a fraction of
-    // the cost for the usual all-ASCII names.
-    std::stable_sort(lines.begin(), lines.end(), [](const QString& a, const QString& b) {
-        const QChar* x = a.constData();
-        const QChar* y = b.constData();
-        const qsizetype n = std::min(a.size(), b.size());
-        for (qsizetype i = 0; i < n; ++i) {
-            char16_t p = x[i].unicode();
-            char16_t q = y[i].unicode();
-            if (p >= 0x80 || q >= 0x80)
-                return QString::compare(a, b, Qt::CaseInsensitive) < 0;
-            if (p >= u'A' && p <= u'Z')
-                p += u'a' - u'A';
-            if (q >= u'A' && q <= u'Z')
-                q += u'a' - u'A';
-            if (p != q)
-                return p < q;
+    // ones, then the lengths. For ASCII, folding is A-Z to a-z and nothing else: lines that
+    // are all ASCII are folded once here and compared as bytes, every pair with another
+    // character in it by QString::compare itself, so the order is the same at a fraction of
+    // the cost for the usual all-ASCII names. Equal lines keep their order of appearance.
+    const qsizetype count = lines.size();
+    qsizetype total = 0;
+    for (const QString& line : lines)
+        total += line.size();
+    std::unique_ptr<char[]> buffer(new char[size_t(total) + 1]);
+    struct Key {
+        const char* folded;
+        qsizetype size;
+        bool ascii;
+    };
+    std::vector<Key> keys(static_cast<size_t>(count));
+    char* at = buffer.get();
+    for (qsizetype i = 0; i < count; ++i) {
+        const QString& line = lines[i];
+        Key k{at, line.size(), true};
+        for (qsizetype c = 0; c < line.size(); ++c) {
+            const char16_t u = line[c].unicode();
+            if (u >= 0x80) {
+                k.ascii = false;
+                break;
+            }
+            at[c] = char(u >= u'A' && u <= u'Z' ? u + (u'a' - u'A') : u);
         }
-        return a.size() < b.size();
+        if (k.ascii)
+            at += line.size();
+        keys[size_t(i)] = k;
+    }
+    std::vector<qsizetype> order(static_cast<size_t>(count));
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        const Key& x = keys[size_t(a)];
+        const Key& y = keys[size_t(b)];
+        int c = 0;
+        if (x.ascii && y.ascii) {
+            c = std::memcmp(x.folded, y.folded, size_t(std::min(x.size, y.size)));
+            if (c == 0)
+                c = x.size < y.size ? -1 : (x.size > y.size ? 1 : 0);
+        } else {
+            c = QString::compare(lines[a], lines[b], Qt::CaseInsensitive);
+        }
+        return c != 0 ? c < 0 : a < b;
     });
+    QStringList sorted;
+    sorted.reserve(count);
+    for (const qsizetype i : order)
+        sorted.append(std::move(lines[i]));
+    lines = std::move(sorted);
 }
 
 QString listingText(const QStringList& sortedLines) {

@@ -105,6 +105,31 @@ QString ownFolder() {
     return QFileInfo(QString::fromLocal8Bit(g_argv[0])).absolutePath() + u'/';
 }
 
+// Replaces the listing file at once (a reader never finds half of one) without waiting for the
+// disk: it is an exchange file the main program reads as soon as the helper has ended, and
+// syncing it cost more than the rest of a short listing.
+bool writeListingFile(const QString& path, const QByteArray& bytes) {
+    const QByteArray target = file_names::toBytes(path);
+    const QByteArray temp = target + '.' + QByteArray::number(getpid());
+    ::unlink(temp.constData()); // left by an earlier run of the same process number
+    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    for (qsizetype done = 0; ok && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n > 0)
+            done += n;
+        else if (n < 0 && errno != EINTR)
+            ok = false;
+    }
+    ok = ::close(fd) == 0 && ok;
+    if (ok && ::rename(temp.constData(), target.constData()) == 0)
+        return true;
+    ::unlink(temp.constData());
+    return false;
+}
+
 void list(const QString& archivePath) {
     QStringList lines = listingLines(thisFormat(), archivePath);
     sortListing(lines);
@@ -113,7 +138,7 @@ void list(const QString& archivePath) {
     const QString dataDir = qEnvironmentVariable("QUILLON_DATA_DIR");
     const QString folder = dataDir.isEmpty() ? ownFolder() + QStringLiteral("../../")
                                              : (dataDir.endsWith(u'/') ? dataDir : dataDir + u'/');
-    textfile::write(folder + QStringLiteral("ramdl.tmp"), listingText(lines));
+    writeListingFile(folder + QStringLiteral("ramdl.tmp"), textfile::encode(listingText(lines)));
 }
 
 // ---------------------------------------------------------------------------------------------
