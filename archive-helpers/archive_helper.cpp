@@ -105,27 +105,53 @@ QString ownFolder() {
     return QFileInfo(QString::fromLocal8Bit(g_argv[0])).absolutePath() + u'/';
 }
 
-// Replaces the listing file at once (a reader never finds half of one) without waiting for the
-// disk: it is an exchange file the main program reads as soon as the helper has ended, and
-// syncing it cost more than the rest of a short listing.
-bool writeListingFile(const QString& path, const QByteArray& bytes) {
-    const QByteArray target = file_names::toBytes(path);
-    const QByteArray temp = target + '.' + QByteArray::number(getpid());
-    ::unlink(temp.constData()); // left by an earlier run of the same process number
-    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return false;
-    bool ok = true;
-    for (qsizetype done = 0; ok && done < bytes.size();) {
+bool writeAll(int fd, const QByteArray& bytes) {
+    for (qsizetype done = 0; done < bytes.size();) {
         const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
         if (n > 0)
             done += n;
         else if (n < 0 && errno != EINTR)
-            ok = false;
+            return false;
     }
-    ok = ::close(fd) == 0 && ok;
-    if (ok && ::rename(temp.constData(), target.constData()) == 0)
-        return true;
+    return true;
+}
+
+// Puts the listing file in place whole (a reader never finds half of one, a crash leaves
+// none), without waiting for the disk: it is an exchange file the main program reads as soon
+// as the helper has ended. The old file is removed first: the main program removes it before
+// it starts a helper anyway, and replacing a file's data in place or by renaming over it
+// makes the file system write the new data out at once, which cost more than the rest of a
+// short listing.
+bool writeListingFile(const QString& path, const QByteArray& bytes) {
+    const QByteArray target = file_names::toBytes(path);
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder = slash > 0 ? target.left(slash) : QByteArray(slash == 0 ? "/" : ".");
+    // An unnamed file that gets its name once it is complete.
+    const int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        bool ok = writeAll(fd, bytes);
+        if (ok) {
+            const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+            ::unlink(target.constData());
+            ok = ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, target.constData(),
+                          AT_SYMLINK_FOLLOW) == 0;
+        }
+        ok = ::close(fd) == 0 && ok;
+        return ok;
+    }
+    // A file system without unnamed files: a named one beside it, renamed when complete.
+    const QByteArray temp = target + '.' + QByteArray::number(getpid());
+    ::unlink(temp.constData()); // left by an earlier run of the same process number
+    const int tfd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (tfd < 0)
+        return false;
+    bool ok = writeAll(tfd, bytes);
+    ok = ::close(tfd) == 0 && ok;
+    if (ok) {
+        ::unlink(target.constData());
+        if (::rename(temp.constData(), target.constData()) == 0)
+            return true;
+    }
     ::unlink(temp.constData());
     return false;
 }
