@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <numeric>
 #include <vector>
 
 namespace quillon::archive_helper {
@@ -58,55 +57,65 @@ QString listingLine(const QString& entryName, bool isFolder) {
 void sortListing(QStringList& lines) {
     // QString::compare without regard to case folds each character and compares the folded
     // ones, then the lengths. For ASCII, folding is A-Z to a-z and nothing else: lines that
-    // are all ASCII are folded once here and compared as bytes, every pair with another
-    // character in it by QString::compare itself, so the order is the same at a fraction of
-    // the cost for the usual all-ASCII names. Equal lines keep their order of appearance.
+    // are all ASCII are folded once here and compared as bytes (their first sixteen as two
+    // numbers), every pair with another character in it by QString::compare itself, so the
+    // order is the same at a fraction of the cost for the usual all-ASCII names. Equal lines
+    // keep their order of appearance.
     const qsizetype count = lines.size();
     qsizetype total = 0;
     for (const QString& line : lines)
         total += line.size();
     std::unique_ptr<char[]> buffer(new char[size_t(total) + 1]);
     struct Key {
-        const char* folded;
+        quint64 head[2];    // the first sixteen folded bytes, big-endian, zero-padded
+        const char* folded; // the whole folded line; null when it is not plain ASCII
         qsizetype size;
-        bool ascii;
+        qsizetype index;
     };
     std::vector<Key> keys(static_cast<size_t>(count));
     char* at = buffer.get();
     for (qsizetype i = 0; i < count; ++i) {
         const QString& line = lines[i];
-        Key k{at, line.size(), true};
+        Key k{{0, 0}, at, line.size(), i};
         for (qsizetype c = 0; c < line.size(); ++c) {
             const char16_t u = line[c].unicode();
-            if (u >= 0x80) {
-                k.ascii = false;
+            // A NUL would read as the padding of a shorter line.
+            if (u >= 0x80 || u == 0) {
+                k.folded = nullptr;
                 break;
             }
             at[c] = char(u >= u'A' && u <= u'Z' ? u + (u'a' - u'A') : u);
         }
-        if (k.ascii)
+        if (k.folded) {
+            for (qsizetype c = 0; c < 16; ++c)
+                k.head[c / 8] = (k.head[c / 8] << 8) |
+                                (c < k.size ? static_cast<unsigned char>(at[c]) : 0);
             at += line.size();
+        }
         keys[size_t(i)] = k;
     }
-    std::vector<qsizetype> order(static_cast<size_t>(count));
-    std::iota(order.begin(), order.end(), qsizetype(0));
-    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        const Key& x = keys[size_t(a)];
-        const Key& y = keys[size_t(b)];
+    std::sort(keys.begin(), keys.end(), [&](const Key& x, const Key& y) {
         int c = 0;
-        if (x.ascii && y.ascii) {
-            c = std::memcmp(x.folded, y.folded, size_t(std::min(x.size, y.size)));
+        if (x.folded && y.folded) {
+            if (x.head[0] != y.head[0])
+                return x.head[0] < y.head[0];
+            if (x.head[1] != y.head[1])
+                return x.head[1] < y.head[1];
+            // The first sixteen bytes are equal, and so is the length when it is below 17.
+            if (x.size > 16 && y.size > 16)
+                c = std::memcmp(x.folded + 16, y.folded + 16,
+                                size_t(std::min(x.size, y.size) - 16));
             if (c == 0)
                 c = x.size < y.size ? -1 : (x.size > y.size ? 1 : 0);
         } else {
-            c = QString::compare(lines[a], lines[b], Qt::CaseInsensitive);
+            c = QString::compare(lines[x.index], lines[y.index], Qt::CaseInsensitive);
         }
-        return c != 0 ? c < 0 : a < b;
+        return c != 0 ? c < 0 : x.index < y.index;
     });
     QStringList sorted;
     sorted.reserve(count);
-    for (const qsizetype i : order)
-        sorted.append(std::move(lines[i]));
+    for (const Key& k : keys)
+        sorted.append(std::move(lines[k.index]));
     lines = std::move(sorted);
 }
 

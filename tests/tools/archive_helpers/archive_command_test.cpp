@@ -92,6 +92,13 @@ TEST(Listing, SortsLikeComparingEachPairWithoutCase) {
         QStringLiteral("ä"),          QStringLiteral("Ä"),      QStringLiteral("~"),
         QStringLiteral("a\\b"),       QStringLiteral("a b"),    QStringLiteral("\U0001F600"),
         QStringLiteral("ab\\"),       QStringLiteral("AB"),     QStringLiteral(""),
+        // Around eight and sixteen characters, and a NUL inside.
+        QStringLiteral("abcdefghijklmnop"), QStringLiteral("ABCDEFGHIJKLMNOP"),
+        QStringLiteral("abcdefghijklmnopq"), QStringLiteral("abcdefghijklmno"),
+        QStringLiteral("abcdefghijklmnoP_"), QString::fromLatin1("abcdefghijklmno\0", 16),
+        QStringLiteral("abcdefgh"),   QStringLiteral("ABCDEFGH"), QStringLiteral("abcdefghi"),
+        QStringLiteral("abcdefg"),    QStringLiteral("Abcdefgh_"), QStringLiteral("abcdefghI"),
+        QString::fromLatin1("abc\0", 4), QStringLiteral("abc"), QString::fromLatin1("ab\0c", 4),
     };
     // Every rotation, so equal lines meet in different orders.
     for (qsizetype r = 0; r < lines.size(); ++r) {
