@@ -65,7 +65,7 @@ bool isPlainAscii(const char* bytes, size_t size) {
 }
 
 // listingLine(entryName(...)) of a plain ASCII name in one pass: the "/" separated steps
-// without empty and "." ones, joined by "\\", a folder's line ending in "\\".
+// without empty and "." ones, joined by backslashes, a folder's line ending in one.
 QString asciiListingLine(const char* bytes, size_t size, bool folder) {
     QString line(qsizetype(size) + 1, Qt::Uninitialized);
     char16_t* out = reinterpret_cast<char16_t*>(line.data());
