@@ -1,6 +1,9 @@
 #include "archive-helpers/archive_command.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
 
 namespace quillon::archive_helper {
 namespace {
@@ -52,15 +55,80 @@ QString listingLine(const QString& entryName, bool isFolder) {
 }
 
 void sortListing(QStringList& lines) {
-    std::stable_sort(lines.begin(), lines.end(), [](const QString& a, const QString& b) {
-        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    // QString::compare without regard to case folds each character and compares the folded
+    // ones, then the lengths. For ASCII, folding is A-Z to a-z and nothing else: lines that
+    // are all ASCII are folded once here and compared as bytes (their first sixteen as two
+    // numbers), every pair with another character in it by QString::compare itself, so the
+    // order is the same at a fraction of the cost for the usual all-ASCII names. Equal lines
+    // keep their order of appearance.
+    const qsizetype count = lines.size();
+    qsizetype total = 0;
+    for (const QString& line : lines)
+        total += line.size();
+    std::unique_ptr<char[]> buffer(new char[size_t(total) + 1]);
+    struct Key {
+        quint64 head[2];    // the first sixteen folded bytes, big-endian, zero-padded
+        const char* folded; // the whole folded line; null when it is not plain ASCII
+        qsizetype size;
+        qsizetype index;
+    };
+    std::vector<Key> keys(static_cast<size_t>(count));
+    char* at = buffer.get();
+    for (qsizetype i = 0; i < count; ++i) {
+        const QString& line = lines[i];
+        Key k{{0, 0}, at, line.size(), i};
+        for (qsizetype c = 0; c < line.size(); ++c) {
+            const char16_t u = line[c].unicode();
+            // A NUL would read as the padding of a shorter line.
+            if (u >= 0x80 || u == 0) {
+                k.folded = nullptr;
+                break;
+            }
+            at[c] = char(u >= u'A' && u <= u'Z' ? u + (u'a' - u'A') : u);
+        }
+        if (k.folded) {
+            for (qsizetype c = 0; c < 16; ++c)
+                k.head[c / 8] = (k.head[c / 8] << 8) |
+                                (c < k.size ? static_cast<unsigned char>(at[c]) : 0);
+            at += line.size();
+        }
+        keys[size_t(i)] = k;
+    }
+    std::sort(keys.begin(), keys.end(), [&](const Key& x, const Key& y) {
+        int c = 0;
+        if (x.folded && y.folded) {
+            if (x.head[0] != y.head[0])
+                return x.head[0] < y.head[0];
+            if (x.head[1] != y.head[1])
+                return x.head[1] < y.head[1];
+            // The first sixteen bytes are equal, and so is the length when it is below 17.
+            if (x.size > 16 && y.size > 16)
+                c = std::memcmp(x.folded + 16, y.folded + 16,
+                                size_t(std::min(x.size, y.size) - 16));
+            if (c == 0)
+                c = x.size < y.size ? -1 : (x.size > y.size ? 1 : 0);
+        } else {
+            c = QString::compare(lines[x.index], lines[y.index], Qt::CaseInsensitive);
+        }
+        return c != 0 ? c < 0 : x.index < y.index;
     });
+    QStringList sorted;
+    sorted.reserve(count);
+    for (const Key& k : keys)
+        sorted.append(std::move(lines[k.index]));
+    lines = std::move(sorted);
 }
 
 QString listingText(const QStringList& sortedLines) {
-    QString text;
+    qsizetype size = 2;
     for (const QString& line : sortedLines)
-        text += line + QStringLiteral("\r\n");
+        size += line.size() + 2;
+    QString text;
+    text.reserve(size);
+    for (const QString& line : sortedLines) {
+        text += line;
+        text += QStringLiteral("\r\n");
+    }
     text += QStringLiteral("\r\n");
     return text;
 }

@@ -2,6 +2,7 @@
 // the row of the table below). Each run does one job: list an archive into "ramdl.tmp" of the
 // application directory, or extract one entry below an output folder.
 #include "archive-helpers/archive_command.h"
+#include "archive-helpers/archive_reading.h"
 #include "archive-helpers/safe_write.h"
 #include "common/file_names.h"
 #include "common/ini.h"
@@ -10,7 +11,6 @@
 #include "platform/archive_libraries.h"
 #include "platform/dialogs.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -23,6 +23,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,56 +37,11 @@ namespace {
 using namespace quillon;
 using namespace quillon::archive_helper;
 
-enum class Flavor {
-    Family, // one entry matched exactly; folders and empty files listed
-    Rar,    // entries matched without regard to case; folders and empty files not listed
-};
-
-struct HelperFormat {
-    const char* program;   // the program's name and folder below "prg/"
-    const char* extension; // where an extraction command's archive path ends
-    const char* caption;
-    const char* library; // checked at start; nullptr when the main program checks it instead
-    const char* missingMessage;
-    const char* badArchiveMessage;
-    Flavor flavor;
-    bool overwrite; // false: an entry already on disk is kept
-    int (*enableFormat)(struct archive*);
-    bool filters; // compressed streams (tar.gz and the like) accepted
-};
-
-int enableRar(struct archive* a) {
-    const int r = archive_read_support_format_rar(a);
-    archive_read_support_format_rar5(a);
-    return r;
-}
-
-const HelperFormat kFormats[] = {
-    {"zip", "zip", "Quillon_ZIP", "unzip32.dll", "UNZIP32.DLLが見つかりません!!",
-     "はZIP書庫ではない、または壊れています。", Flavor::Family, false,
-     archive_read_support_format_zip, false},
-    {"tar", "tar", "Quillon_TAR", "tar32.dll", "TAR32.DLLが見つかりません!!",
-     "はTAR書庫ではない、または壊れています。", Flavor::Family, true,
-     archive_read_support_format_tar, true},
-    {"lzh", "lzh", "Quillon_LZH", "Unlha32.dll", "UNLHA32.DLLが見つかりません!!",
-     "はLZH書庫ではない、または壊れています。", Flavor::Family, true,
-     archive_read_support_format_lha, false},
-    {"gca", "gca", "Quillon_GCA", "ungca32.dll", "UNGCA32.DLLが見つかりません!!",
-     "はGCA書庫ではない、または壊れています。", Flavor::Family, true, nullptr, false},
-    {"cab", "cab", "Quillon_CAB", "cab32.dll", "CAB32.DLLが見つかりません!!",
-     "はCAB書庫ではない、または壊れています。", Flavor::Family, true,
-     archive_read_support_format_cab, false},
-    {"rar", "rar", "Quillon RAR", nullptr, nullptr, "はRAR書庫ではない、または壊れています。",
-     Flavor::Rar, true, enableRar, false},
-    {"unrar", "rar", "Quillon UNRAR", nullptr, nullptr, "はRAR書庫ではない、または壊れています。",
-     Flavor::Rar, true, enableRar, false},
-};
-
 const HelperFormat& thisFormat() {
-    for (const HelperFormat& f : kFormats)
-        if (std::strcmp(f.program, QUILLON_HELPER_FORMAT) == 0)
-            return f;
-    std::abort();
+    static const HelperFormat* const format = helperFormat(QUILLON_HELPER_FORMAT);
+    if (!format)
+        std::abort();
+    return *format;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -93,11 +50,35 @@ const HelperFormat& thisFormat() {
 int g_argc = 0;
 char** g_argv = nullptr;
 
+QString ownFolder();
+
+// The helper's messages are shown by prg/ArcMsg/ArcMsg, which the helper waits for: only a run
+// with something to show pays for the GUI libraries. Without that program the message goes to
+// stderr as it would without a display.
 void showMessage(const QString& text, const QString& title, MsgIcon icon) {
-    // A GUI application only when a box is shown (a listing run never pays for one); without
-    // a display the message goes to stderr.
-    QCoreApplication::setApplicationName(QString::fromUtf8(thisFormat().caption));
-    showCompanionMessage(g_argc, g_argv, text, title, icon);
+    const QByteArray program = file_names::toBytes(ownFolder() + QStringLiteral("../ArcMsg/ArcMsg"));
+    const QByteArray caption = QByteArray(thisFormat().caption);
+    const QByteArray iconArg = QByteArray::number(int(icon));
+    const QByteArray titleArg = title.toUtf8();
+    const QByteArray textArg = text.toUtf8();
+    char* const args[] = {const_cast<char*>(program.constData()),
+                          const_cast<char*>(caption.constData()),
+                          const_cast<char*>(iconArg.constData()),
+                          const_cast<char*>(titleArg.constData()),
+                          const_cast<char*>(textArg.constData()), nullptr};
+    pid_t pid = -1;
+    if (posix_spawn(&pid, program.constData(), nullptr, nullptr, args, environ) == 0) {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            return;
+    }
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QByteArray line = (title + QStringLiteral(": ") + shown + u'\n').toUtf8();
+    std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+    std::fflush(stderr);
 }
 
 void reportBadArchive(const QString& archivePath) {
@@ -106,77 +87,12 @@ void reportBadArchive(const QString& archivePath) {
                 QStringLiteral("解凍エラー"), MsgIcon::Information);
 }
 
-// ---------------------------------------------------------------------------------------------
-// Reading archives
-
-// RAR names without the Unicode flag come from the archive library with every "\" byte made
-// a "/", also where "\" is the second byte of a Shift-JIS character (表, ソ, 能, ...). Such a
-// "/" right after a lead byte is put back before the name is decoded.
-QByteArray repairShiftJisSeparators(QByteArray raw) {
-    for (qsizetype i = 0; i + 1 < raw.size(); ++i) {
-        const auto b = static_cast<unsigned char>(raw[i]);
-        if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) {
-            if (raw[i + 1] == '/')
-                raw[i + 1] = '\\';
-            ++i;
-        }
-    }
-    return raw;
-}
-
-// An entry's name as the program shows it: the file-name mapping of its bytes, "." and empty
-// steps dropped (so "./a" and "a" are one place). A null string for a name that cannot be
-// listed: none at all, or a line break inside (it would add lines to the listing file).
 QString entryName(struct archive_entry* e) {
-    const char* bytes = archive_entry_pathname(e);
-    if (!bytes || !*bytes)
-        return {};
-    QByteArray raw(bytes);
-    if (raw.contains('\r') || raw.contains('\n'))
-        return {};
-    if (thisFormat().flavor == Flavor::Rar && file_names::fromBytes(raw) != QString::fromUtf8(raw))
-        raw = repairShiftJisSeparators(raw);
-    QStringList kept;
-    for (const QString& step : file_names::fromBytes(raw).split(u'/'))
-        if (!step.isEmpty() && step != QLatin1String("."))
-            kept << step;
-    if (kept.isEmpty())
-        return {};
-    return kept.join(u'/');
+    return archive_helper::entryName(thisFormat(), e);
 }
-
-QString decodeName(const char* bytes) {
-    return bytes ? file_names::fromBytes(QByteArray(bytes)) : QString();
-}
-
-struct ArchiveCloser {
-    void operator()(struct archive* a) const { archive_read_free(a); }
-};
-using ArchivePtr = std::unique_ptr<struct archive, ArchiveCloser>;
 
 ArchivePtr openArchive(const QString& path) {
-    const HelperFormat& f = thisFormat();
-    if (!f.enableFormat)
-        return {};
-    ArchivePtr a(archive_read_new());
-    if (!a || f.enableFormat(a.get()) != ARCHIVE_OK)
-        return {};
-    if (f.filters)
-        archive_read_support_filter_all(a.get());
-    // LZH archives made on Japanese systems hold Shift-JIS names and do not say so; without
-    // the option the library stops at the first such name.
-    if (std::strcmp(f.program, "lzh") == 0)
-        archive_read_set_format_option(a.get(), "lha", "hdrcharset", "CP932");
-    if (archive_read_open_filename(a.get(), file_names::resolve(path).constData(), 64 * 1024) !=
-        ARCHIVE_OK)
-        return {};
-    return a;
-}
-
-// Next header; false at the end or on a fault (either ends the enumeration).
-bool nextHeader(struct archive* a, struct archive_entry** e) {
-    const int r = archive_read_next_header(a, e);
-    return r == ARCHIVE_OK || r == ARCHIVE_WARN;
+    return archive_helper::openArchive(thisFormat(), path);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -189,44 +105,66 @@ QString ownFolder() {
     return QFileInfo(QString::fromLocal8Bit(g_argv[0])).absolutePath() + u'/';
 }
 
-// Whether the rar library would call the entry's packed size 0 (folders and empty files are
-// not listed). A link's packed data is its target.
-bool rarPackedEmpty(struct archive_entry* e) {
-    const unsigned type = archive_entry_filetype(e);
-    if (type == AE_IFDIR)
-        return true;
-    if (type == AE_IFLNK) {
-        const char* target = archive_entry_symlink(e);
-        return !target || !*target;
+bool writeAll(int fd, const QByteArray& bytes) {
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n > 0)
+            done += n;
+        else if (n < 0 && errno != EINTR)
+            return false;
     }
-    return archive_entry_size(e) == 0;
+    return true;
+}
+
+// Puts the listing file in place whole (a reader never finds half of one, a crash leaves
+// none), without waiting for the disk: it is an exchange file the main program reads as soon
+// as the helper has ended. The old file is removed first: the main program removes it before
+// it starts a helper anyway, and replacing a file's data in place or by renaming over it
+// makes the file system write the new data out at once, which cost more than the rest of a
+// short listing.
+bool writeListingFile(const QString& path, const QByteArray& bytes) {
+    const QByteArray target = file_names::toBytes(path);
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder = slash > 0 ? target.left(slash) : QByteArray(slash == 0 ? "/" : ".");
+    // An unnamed file that gets its name once it is complete.
+    const int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        bool ok = writeAll(fd, bytes);
+        if (ok) {
+            const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+            ::unlink(target.constData());
+            ok = ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, target.constData(),
+                          AT_SYMLINK_FOLLOW) == 0;
+        }
+        ok = ::close(fd) == 0 && ok;
+        return ok;
+    }
+    // A file system without unnamed files: a named one beside it, renamed when complete.
+    const QByteArray temp = target + '.' + QByteArray::number(getpid());
+    ::unlink(temp.constData()); // left by an earlier run of the same process number
+    const int tfd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (tfd < 0)
+        return false;
+    bool ok = writeAll(tfd, bytes);
+    ok = ::close(tfd) == 0 && ok;
+    if (ok) {
+        ::unlink(target.constData());
+        if (::rename(temp.constData(), target.constData()) == 0)
+            return true;
+    }
+    ::unlink(temp.constData());
+    return false;
 }
 
 void list(const QString& archivePath) {
-    const HelperFormat& f = thisFormat();
-    QStringList lines;
-    if (ArchivePtr a = openArchive(archivePath)) {
-        struct archive_entry* e = nullptr;
-        while (nextHeader(a.get(), &e)) {
-            const bool folder = archive_entry_filetype(e) == AE_IFDIR;
-            // An unreadable name cannot be asked for later; it is left out.
-            const QString name = entryName(e);
-            bool listed = !name.isEmpty();
-            if (f.flavor == Flavor::Rar)
-                listed = listed && !rarPackedEmpty(e);
-            if (listed)
-                lines << listingLine(name, folder);
-            if (archive_read_data_skip(a.get()) == ARCHIVE_FATAL)
-                break;
-        }
-    }
+    QStringList lines = listingLines(thisFormat(), archivePath);
     sortListing(lines);
     // Beside the main program, or in the folder it keeps its files in when it names one (an
     // installed program whose application directory is not writable).
     const QString dataDir = qEnvironmentVariable("QUILLON_DATA_DIR");
     const QString folder = dataDir.isEmpty() ? ownFolder() + QStringLiteral("../../")
                                              : (dataDir.endsWith(u'/') ? dataDir : dataDir + u'/');
-    textfile::write(folder + QStringLiteral("ramdl.tmp"), listingText(lines));
+    writeListingFile(folder + QStringLiteral("ramdl.tmp"), textfile::encode(listingText(lines)));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -443,11 +381,7 @@ Outcome extract(const ExtractionCommand& c) {
 int main(int argc, char** argv) {
     g_argc = argc;
     g_argv = argv;
-    // libarchive converts entry names to the locale's character set: make that UTF-8.
-    std::setlocale(LC_CTYPE, "C.UTF-8");
-    // Each entry's time goes through localtime(); without TZ, glibc reads /etc/localtime
-    // again for every call, which made listing a large ZIP three times slower. Same zone.
-    setenv("TZ", ":/etc/localtime", 0);
+    setUpReading();
 
     const HelperFormat& f = thisFormat();
     if (f.library && !archive_libraries::isPresent(QString::fromLatin1(f.library))) {

@@ -5,6 +5,8 @@
 #include "common/args.h"
 #include "fuzz/fuzz_support.h"
 
+#include <algorithm>
+
 using namespace quillon;
 using namespace quillon::archive_helper;
 
@@ -33,7 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QStringList lines = argument.split(u'\n');
     for (QString& l : lines)
         l = listingLine(l, l.endsWith(u'/'));
+    // The listing's order is the one of comparing each pair without regard to case.
+    QStringList expected = lines;
+    std::stable_sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) {
+        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    });
     sortListing(lines);
+    QUILLON_FUZZ_CHECK(lines == expected);
     QUILLON_FUZZ_CHECK(listingText(lines).endsWith(QStringLiteral("\r\n")));
     return 0;
 }

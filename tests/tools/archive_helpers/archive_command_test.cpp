@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace quillon::archive_helper {
 namespace {
 
@@ -75,6 +77,39 @@ TEST(Listing, EqualNamesKeepTheirOrder) {
     sortListing(lines);
     EXPECT_EQ(lines,
               (QStringList{QStringLiteral("a"), QStringLiteral("x.TXT"), QStringLiteral("X.txt")}));
+}
+
+// Sorting: the same order as comparing each pair with QString::compare without regard to
+// case, equal lines in their order of appearance, for ASCII and other lines mixed.
+TEST(Listing, SortsLikeComparingEachPairWithoutCase) {
+    const QStringList lines = {
+        QStringLiteral("b.txt"),      QStringLiteral("B.TXT"),  QStringLiteral("_x"),
+        QStringLiteral("Ax"),         QStringLiteral("a"),      QStringLiteral("A"),
+        QStringLiteral("[1]"),        QStringLiteral("Z\\"),    QStringLiteral("z\\a"),
+        QStringLiteral("\u212A.txt"), QStringLiteral("k.txt"),  QStringLiteral("K.txt"),
+        QStringLiteral("\u017Fa"),    QStringLiteral("sa"),     QStringLiteral("Sb"),
+        QStringLiteral("表示.txt"),   QStringLiteral("ab"),     QStringLiteral("Ａb"),
+        QStringLiteral("ä"),          QStringLiteral("Ä"),      QStringLiteral("~"),
+        QStringLiteral("a\\b"),       QStringLiteral("a b"),    QStringLiteral("\U0001F600"),
+        QStringLiteral("ab\\"),       QStringLiteral("AB"),     QStringLiteral(""),
+        // Around eight and sixteen characters, and a NUL inside.
+        QStringLiteral("abcdefghijklmnop"), QStringLiteral("ABCDEFGHIJKLMNOP"),
+        QStringLiteral("abcdefghijklmnopq"), QStringLiteral("abcdefghijklmno"),
+        QStringLiteral("abcdefghijklmnoP_"), QString::fromLatin1("abcdefghijklmno\0", 16),
+        QStringLiteral("abcdefgh"),   QStringLiteral("ABCDEFGH"), QStringLiteral("abcdefghi"),
+        QStringLiteral("abcdefg"),    QStringLiteral("Abcdefgh_"), QStringLiteral("abcdefghI"),
+        QString::fromLatin1("abc\0", 4), QStringLiteral("abc"), QString::fromLatin1("ab\0c", 4),
+    };
+    // Every rotation, so equal lines meet in different orders.
+    for (qsizetype r = 0; r < lines.size(); ++r) {
+        QStringList input = lines.mid(r) + lines.mid(0, r);
+        QStringList expected = input;
+        std::stable_sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) {
+            return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+        });
+        sortListing(input);
+        ASSERT_EQ(input, expected) << "rotation " << r;
+    }
 }
 
 TEST(Listing, EmptyListingIsOneLineEnd) {

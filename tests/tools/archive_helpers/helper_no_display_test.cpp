@@ -34,3 +34,20 @@ TEST(HelperWithoutDisplay, WritesItsMessageToStderrAndFails) {
         EXPECT_TRUE(err.contains(QStringLiteral("UNGCA32.DLLが見つかりません!!"))) << err.toStdString();
     }
 }
+
+// An installation that lost the message program: the message still reaches stderr.
+TEST(HelperWithoutMessageProgram, WritesItsMessageToStderrAndFails) {
+    TempAppDir dir;
+    ASSERT_TRUE(QFile::remove(dir.file(QStringLiteral("prg/ArcMsg/ArcMsg"))));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QUILLON_DIALOG_LOG"), dir.file(QStringLiteral("dialogs.log")));
+    ChildProcess helper;
+    helper->setProcessEnvironment(env);
+    helper.start(dir.file(QStringLiteral("prg/gca/gca")),
+                 {QStringLiteral("\"") + dir.file(QStringLiteral("a.gca")) + u'"'});
+    ASSERT_TRUE(helper->waitForFinished(30000));
+    EXPECT_EQ(helper->exitStatus(), QProcess::NormalExit) << "the helper crashed";
+    EXPECT_EQ(helper->exitCode(), 1);
+    EXPECT_EQ(QString::fromUtf8(helper->readAllStandardError()),
+              QStringLiteral("Error: UNGCA32.DLLが見つかりません!!\n"));
+}

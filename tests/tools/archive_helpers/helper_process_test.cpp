@@ -223,6 +223,15 @@ TEST_F(HelperTest, ArchiveThatDoesNotExistListsAsSingleLineEnd) {
     EXPECT_EQ(listing(), QByteArray("\r\n"));
 }
 
+TEST_F(HelperTest, ListingReplacesAnEarlierOneAndLeavesNoOtherFile) {
+    const QString archive = makeArchive(kFormats[0], kSources, QStringLiteral("t.zip"));
+    ASSERT_TRUE(writeBytes(listingPath(), "old.txt\r\nlonger than the new listing\r\n\r\n"));
+    ASSERT_EQ(runQuoted(QStringLiteral("zip"), archive), 0);
+    EXPECT_EQ(listing(), QByteArray("A.txt\r\nb.txt\r\nc\\d.txt\r\nsub\\b[1].jpg\r\n\r\n"));
+    EXPECT_EQ(QDir(app_->path()).entryList({QStringLiteral("ramdl*")}, QDir::AllEntries | QDir::Hidden),
+              QStringList{QStringLiteral("ramdl.tmp")});
+}
+
 TEST_F(HelperTest, ZipFolderEntriesAreListedWithTrailingBackslash) {
     const QString src = work(QStringLiteral("src"));
     ASSERT_TRUE(writeBytes(src + QStringLiteral("/c/d.txt"), "d"));
