@@ -3,7 +3,9 @@
 #include "main/playback/engines.h"
 #include "tests/engines/engines/wait.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QOpenGLContext>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -73,9 +75,22 @@ TEST(Browser, MakesItsWebViewOnlyForTheFirstPage) {
     EXPECT_EQ(webModuleLoaded(), loadedBefore);
     EXPECT_EQ(webEngineMapped(), loadedBefore);
 
+    // Opened late, Qt WebEngine still finds the OpenGL sharing it sets up when loaded early
+    // (else Chromium composites in software), and nothing warns about it.
+    static QStringList glWarnings;
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& m) {
+            if (m.contains(QLatin1String("AA_ShareOpenGLContexts")))
+                glWarnings << m;
+        });
     b->navigate(page);
+    qInstallMessageHandler(previous);
     EXPECT_TRUE(webModuleLoaded()) << webModuleError().toStdString();
     EXPECT_TRUE(webEngineMapped());
+    EXPECT_TRUE(glWarnings.isEmpty()) << glWarnings.join(u'\n').toStdString();
+    EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
+    if (!loadedBefore)
+        EXPECT_NE(QOpenGLContext::globalShareContext(), nullptr);
     ASSERT_NE(webView(b.get()), nullptr);
     ASSERT_TRUE(waitForSignals(done, 2, 30000));
     EXPECT_EQ(QUrl(b->locationUrl()).toLocalFile(), page);
