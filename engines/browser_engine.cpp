@@ -1,7 +1,5 @@
 #include "engines/browser_engine.h"
 
-#include "engines/ruffle_scheme.h"
-#include "engines/web_profile.h"
 #include "main/playback/engines.h"
 
 #include <QCoreApplication>
@@ -13,21 +11,15 @@
 
 #include <unistd.h>
 
-#ifdef QUILLON_HAVE_WEBENGINE
-#include <QWebEngineHistory>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
-#else
 #include <QTextBrowser>
+
+#ifdef QUILLON_HAVE_WEBENGINE
+#include "engines/web_module.h"
 #endif
 
 namespace quillon {
 
 void prepareBrowserEnvironment() {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    engines::registerFlashScheme();
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     // Nothing is fetched unless a page asks for it: no updates, reports or safe-browsing calls.
     const char* const wanted[] = {"--disable-background-networking",
@@ -61,84 +53,13 @@ QUrl browserUrlFor(const QString& address) {
     return QUrl::fromLocalFile(QFileInfo(QDir::current(), a).absoluteFilePath());
 }
 
-namespace {
-
 // What the browser's status text says once a page (an error page too) is on show; the status
 // box shows it and the cache pre-reading waits for it.
 QString pageDisplayedText() {
     return QStringLiteral("ページが表示されました");
 }
 
-#ifdef QUILLON_HAVE_WEBENGINE
-
-// The web view, and with it Chromium and its processes, is made when the first page is
-// shown: a program that never shows one never starts them. Until then the browser is blank.
-class WebEngineBrowser : public BrowserEngine {
-public:
-    explicit WebEngineBrowser(QWidget* parent) : BrowserEngine(parent) {
-        layout_ = new QVBoxLayout(this);
-        layout_->setContentsMargins(0, 0, 0, 0);
-    }
-    void navigate(const QString& address) override {
-        const QUrl url = browserUrlFor(address);
-        if (!view_ && url == QUrl(QStringLiteral("about:blank"))) {
-            // Blank without a view: what a blank page would report, without making one.
-            blank_ = true;
-            QTimer::singleShot(0, this, [this] {
-                if (view_)
-                    return;
-                emit statusTextChanged(pageDisplayedText());
-                emit documentComplete(true);
-            });
-            return;
-        }
-        view()->setUrl(url);
-    }
-    void goBack() override {
-        if (view_)
-            view_->back();
-    }
-    void goForward() override {
-        if (view_)
-            view_->forward();
-    }
-    QString locationUrl() const override {
-        if (view_)
-            return view_->url().toString();
-        return blank_ ? QStringLiteral("about:blank") : QString();
-    }
-    QString title() const override { return view_ ? view_->title() : QString(); }
-
-private:
-    QWebEngineView* view() {
-        if (view_)
-            return view_;
-        view_ = new QWebEngineView(this);
-        view_->setPage(new QWebEnginePage(sharedWebProfile(), view_));
-        layout_->addWidget(view_);
-        QWebEngineSettings* s = view_->settings();
-        // Local pages (the script pages, tmp.htm) load their media from beside them.
-        s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
-        // The thumbnail and cache pages are local files that show pictures from the web.
-        s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
-        s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
-        connect(view_->page(), &QWebEnginePage::linkHovered, this,
-                &BrowserEngine::statusTextChanged);
-        connect(view_, &QWebEngineView::titleChanged, this, &BrowserEngine::titleChanged);
-        connect(view_, &QWebEngineView::loadFinished, this, [this](bool ok) {
-            emit statusTextChanged(pageDisplayedText());
-            emit documentComplete(ok);
-        });
-        view_->show();
-        return view_;
-    }
-
-    QVBoxLayout* layout_ = nullptr;
-    QWebEngineView* view_ = nullptr;
-    bool blank_ = false;
-};
-
-#else
+namespace {
 
 class TextBrowser : public BrowserEngine {
 public:
@@ -181,13 +102,75 @@ private:
     QTextBrowser* view_;
 };
 
+#ifdef QUILLON_HAVE_WEBENGINE
+
+// The web view, and with it Chromium and its processes, is made when the first page is
+// shown: a program that never shows one never opens the web module. Until then the browser
+// is blank. Without the module, pages show in the simple browser.
+class LazyWebBrowser : public BrowserEngine {
+public:
+    explicit LazyWebBrowser(QWidget* parent) : BrowserEngine(parent) {
+        layout_ = new QVBoxLayout(this);
+        layout_->setContentsMargins(0, 0, 0, 0);
+    }
+    void navigate(const QString& address) override {
+        const QUrl url = browserUrlFor(address);
+        if (!inner_ && url == QUrl(QStringLiteral("about:blank"))) {
+            // Blank without a view: what a blank page would report, without making one.
+            blank_ = true;
+            QTimer::singleShot(0, this, [this] {
+                if (inner_)
+                    return;
+                emit statusTextChanged(pageDisplayedText());
+                emit documentComplete(true);
+            });
+            return;
+        }
+        inner()->navigate(address);
+    }
+    void goBack() override {
+        if (inner_)
+            inner_->goBack();
+    }
+    void goForward() override {
+        if (inner_)
+            inner_->goForward();
+    }
+    QString locationUrl() const override {
+        if (inner_)
+            return inner_->locationUrl();
+        return blank_ ? QStringLiteral("about:blank") : QString();
+    }
+    QString title() const override { return inner_ ? inner_->title() : QString(); }
+
+private:
+    BrowserEngine* inner() {
+        if (inner_)
+            return inner_;
+        WebModule* m = webModule();
+        inner_ = m ? m->makeBrowser(this) : new TextBrowser(this);
+        layout_->addWidget(inner_);
+        connect(inner_, &BrowserEngine::statusTextChanged, this,
+                &BrowserEngine::statusTextChanged);
+        connect(inner_, &BrowserEngine::titleChanged, this, &BrowserEngine::titleChanged);
+        connect(inner_, &BrowserEngine::documentComplete, this,
+                &BrowserEngine::documentComplete);
+        inner_->show();
+        return inner_;
+    }
+
+    QVBoxLayout* layout_ = nullptr;
+    BrowserEngine* inner_ = nullptr;
+    bool blank_ = false;
+};
+
 #endif
 
 } // namespace
 
 BrowserEngine* makeBrowser(QWidget* parent) {
 #ifdef QUILLON_HAVE_WEBENGINE
-    return new WebEngineBrowser(parent);
+    return new LazyWebBrowser(parent);
 #else
     return new TextBrowser(parent);
 #endif

@@ -1,8 +1,8 @@
 #include "engines/ruffle_flash_engine.h"
-#include "engines/web_profile.h"
 
 #include "engines/flash_engine.h"
 #include "engines/ruffle_scheme.h"
+#include "engines/web_module.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -15,12 +15,6 @@
 #include <QTimer>
 #include <QUrl>
 
-#ifdef QUILLON_HAVE_WEBENGINE
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
-#endif
 
 namespace quillon::engines {
 
@@ -42,27 +36,6 @@ QString jsString(const QString& text) {
 }
 } // namespace
 
-#ifdef QUILLON_HAVE_WEBENGINE
-// The host page's reports arrive as console messages.
-class RufflePage : public QWebEnginePage {
-public:
-    RufflePage(QWebEngineProfile* profile, RuffleFlashEngine* engine)
-        : QWebEnginePage(profile, engine), engine_(engine) {}
-
-protected:
-    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int,
-                                  const QString&) override {
-        if (qEnvironmentVariableIsSet("QUILLON_FLASH_DEBUG"))
-            qInfo("flash page: %s", qPrintable(message));
-        if (message.startsWith(QLatin1String(kConsolePrefix)))
-            engine_->pageMessage(message.mid(int(sizeof(kConsolePrefix)) - 1));
-    }
-
-private:
-    RuffleFlashEngine* engine_;
-};
-#endif
-
 RuffleFlashEngine::RuffleFlashEngine(QString ruffleDir, QWidget* parent)
     : FlashEngine(parent), ruffleDir_(std::move(ruffleDir)), stack_(new QStackedLayout(this)),
       clock_(new QTimer(this)), loadTimeout_(new QTimer(this)) {
@@ -78,10 +51,9 @@ RuffleFlashEngine::RuffleFlashEngine(QString ruffleDir, QWidget* parent)
 }
 
 RuffleFlashEngine::~RuffleFlashEngine() {
-#ifdef QUILLON_HAVE_WEBENGINE
-    if (!movieKey_.isEmpty() && view_)
-        FlashSchemeContent::forProfile(view_->page()->profile(), ruffleDir_).removeMovie(movieKey_);
-#endif
+    if (!movieKey_.isEmpty())
+        FlashSchemeContent::shared(ruffleDir_).removeMovie(movieKey_);
+    delete page_;
 }
 
 SwfFlashEngine* RuffleFlashEngine::timeline() {
@@ -117,36 +89,28 @@ void RuffleFlashEngine::handToTimeline(bool forThisMovieOnly) {
 }
 
 void RuffleFlashEngine::ensureView() {
-#ifdef QUILLON_HAVE_WEBENGINE
-    if (view_ || pageBroken_)
+    if (page_ || pageBroken_)
         return;
     // One profile with the browser; made on the first movie, not at start-up.
-    QWebEngineProfile* profile = sharedWebProfile();
-    FlashSchemeContent::forProfile(profile, ruffleDir_);
-    view_ = new QWebEngineView(this);
-    auto* page = new RufflePage(profile, this);
-    QWebEngineSettings* s = page->settings();
-    s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
-    s->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
-    s->setAttribute(QWebEngineSettings::ShowScrollBars, false);
-    view_->setPage(page);
-    view_->setContextMenuPolicy(Qt::NoContextMenu);
+    WebModule* module = webModule();
+    if (!module) {
+        pageBroken_ = true;
+        return;
+    }
+    FlashPageEvents events;
+    // The host page's reports arrive as console messages.
+    events.message = [this](const QString& message) {
+        if (qEnvironmentVariableIsSet("QUILLON_FLASH_DEBUG"))
+            qInfo("flash page: %s", qPrintable(message));
+        if (message.startsWith(QLatin1String(kConsolePrefix)))
+            pageMessage(message.mid(int(sizeof(kConsolePrefix)) - 1));
+    };
+    events.failed = [this] { pageFailed(); };
+    page_ = module->makeFlashPage(this, &FlashSchemeContent::shared(ruffleDir_), std::move(events));
+    view_ = page_->widget();
     setFocusProxy(view_);
     stack_->addWidget(view_);
     stack_->setCurrentWidget(view_);
-    connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
-        if (!ok)
-            pageFailed();
-    });
-    connect(page, &QWebEnginePage::renderProcessTerminated, this,
-            [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
-                if (status != QWebEnginePage::NormalTerminationStatus)
-                    pageFailed();
-            });
-    view_->setUrl(QUrl(FlashSchemeContent::hostPageUrl()));
-#else
-    pageBroken_ = true;
-#endif
 }
 
 void RuffleFlashEngine::pageFailed() {
@@ -156,12 +120,8 @@ void RuffleFlashEngine::pageFailed() {
 }
 
 void RuffleFlashEngine::runJs(const QString& script) {
-#ifdef QUILLON_HAVE_WEBENGINE
-    if (view_ && pageReady_)
-        view_->page()->runJavaScript(script);
-#else
-    Q_UNUSED(script);
-#endif
+    if (page_ && pageReady_)
+        page_->runJavaScript(script);
 }
 
 void RuffleFlashEngine::setMovie(const QString& path) {
@@ -174,10 +134,8 @@ void RuffleFlashEngine::setMovie(const QString& path) {
     header_ = SwfHeader{};
     error_.clear();
     movie_ = path;
-#ifdef QUILLON_HAVE_WEBENGINE
-    if (!movieKey_.isEmpty() && view_)
-        FlashSchemeContent::forProfile(view_->page()->profile(), ruffleDir_).removeMovie(movieKey_);
-#endif
+    if (!movieKey_.isEmpty())
+        FlashSchemeContent::shared(ruffleDir_).removeMovie(movieKey_);
     movieKey_.clear();
 
     const QUrl url(path);
@@ -214,9 +172,7 @@ void RuffleFlashEngine::setMovie(const QString& path) {
         handToTimeline(false);
         return;
     }
-#ifdef QUILLON_HAVE_WEBENGINE
-    movieKey_ = FlashSchemeContent::forProfile(view_->page()->profile(), ruffleDir_).addMovie(bytes);
-#endif
+    movieKey_ = FlashSchemeContent::shared(ruffleDir_).addMovie(bytes);
     const bool readable = r.ok && r.header.frameCount > 0;
     if (readable)
         header_ = r.header;
@@ -433,7 +389,6 @@ QImage RuffleFlashEngine::grabFrame() {
     if (timelineActive_)
         return timeline_->grabFrame();
     QImage image;
-#ifdef QUILLON_HAVE_WEBENGINE
     if (view_) {
         // The page is composited outside the widget tree: its pixels are read back from the
         // window system where there is one, else from the widget.
@@ -448,7 +403,6 @@ QImage RuffleFlashEngine::grabFrame() {
             image = view_->grab().toImage();
         image = image.convertToFormat(QImage::Format_RGB32);
     }
-#endif
     if (image.isNull()) {
         image = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
         image.fill(Qt::black);

@@ -13,8 +13,9 @@
 //   then, so a change while a movie shows takes effect at its next load.
 // - A movie that cannot be read, or that Ruffle fails to load within a while, reports error()
 //   (errorDescription says why) and shows Ruffle's own message, if any, in the view.
-// - The web view starts on the first movie, not at construction. Should the page fail to start
-//   (no WebEngine, a crashed renderer), the engine goes on as the timeline engine.
+// - The web view (and the web module) starts on the first movie, not at construction. Should
+//   the page fail to start (no WebEngine module, a crashed renderer), the engine goes on as the
+//   timeline engine.
 // - Only local files are drawn by Ruffle; http(s) movies go to the timeline engine.
 // Window thread only.
 #include "engines/engine_interfaces.h"
@@ -24,10 +25,10 @@
 
 class QStackedLayout;
 class QTimer;
-class QWebEngineView;
 
 namespace quillon::engines {
 
+class FlashPage;
 class SwfFlashEngine;
 
 class RuffleFlashEngine : public FlashEngine {
@@ -61,11 +62,10 @@ public:
     // The timeline engine took over (the page could not start, or a remote movie).
     bool usingTimeline() const { return timelineActive_; }
     // The web view has been made (for the lazy-start checks).
-    bool viewStarted() const { return view_ != nullptr; }
+    bool viewStarted() const { return page_ != nullptr; }
     const SwfHeader& header() const { return header_; }
 
 private:
-    friend class RufflePage;
     void ensureView();
     void loadIntoPage(bool play);
     void pageMessage(const QString& json);
@@ -81,7 +81,8 @@ private:
 
     QString ruffleDir_;
     QStackedLayout* stack_;
-    QWebEngineView* view_ = nullptr;
+    FlashPage* page_ = nullptr; // its widget is a child of this engine
+    QWidget* view_ = nullptr;
     SwfFlashEngine* timeline_ = nullptr;
     bool timelineActive_ = false;
     bool pageBroken_ = false;

@@ -7,12 +7,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#ifdef QUILLON_HAVE_WEBENGINE
-#include <QWebEngineProfile>
-#include <QWebEngineUrlRequestJob>
-#include <QWebEngineUrlScheme>
-#include <QWebEngineUrlSchemeHandler>
-#endif
 
 #include <map>
 
@@ -190,41 +184,8 @@ document.addEventListener("DOMContentLoaded", function () {
 <body><div id="stage"></div></body></html>
 )HTML";
 
-#ifdef QUILLON_HAVE_WEBENGINE
-class FlashSchemeHandler : public QWebEngineUrlSchemeHandler {
-public:
-    FlashSchemeHandler(FlashSchemeContent* content, QObject* parent)
-        : QWebEngineUrlSchemeHandler(parent), content_(content) {}
-    void requestStarted(QWebEngineUrlRequestJob* job) override {
-        QByteArray bytes, type;
-        if (job->requestMethod() != "GET" || job->requestUrl().host() != QLatin1String("app") ||
-            !content_->lookUp(job->requestUrl().path(), &bytes, &type)) {
-            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
-            return;
-        }
-        auto* buffer = new QBuffer(job);
-        buffer->setData(bytes);
-        buffer->open(QIODevice::ReadOnly);
-        job->reply(type, buffer);
-    }
-
-private:
-    FlashSchemeContent* content_;
-};
-#endif
 
 } // namespace
-
-void registerFlashScheme() {
-#ifdef QUILLON_HAVE_WEBENGINE
-    if (QWebEngineUrlScheme::schemeByName(kFlashScheme).name() == kFlashScheme)
-        return;
-    QWebEngineUrlScheme scheme(kFlashScheme);
-    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
-    scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
-    QWebEngineUrlScheme::registerScheme(scheme);
-#endif
-}
 
 QString ruffleDirectory() {
     const QString env = qEnvironmentVariable("QUILLON_RUFFLE_DIR");
@@ -237,19 +198,13 @@ bool ruffleFilesPresent(const QString& dir) {
     return !dir.isEmpty() && QFileInfo(QDir(dir).filePath(QStringLiteral("ruffle.js"))).isFile();
 }
 
-FlashSchemeContent& FlashSchemeContent::forProfile(QWebEngineProfile* profile,
-                                                   const QString& ruffleDir) {
-    static std::map<QWebEngineProfile*, FlashSchemeContent*> contents;
-    FlashSchemeContent*& c = contents[profile];
-    if (!c) {
-        c = new FlashSchemeContent; // lives as long as the profile's handler (the program)
-        c->ruffleDir_ = ruffleDir;
-#ifdef QUILLON_HAVE_WEBENGINE
-        if (profile && !profile->urlSchemeHandler(kFlashScheme))
-            profile->installUrlSchemeHandler(kFlashScheme, new FlashSchemeHandler(c, profile));
-#endif
+FlashSchemeContent& FlashSchemeContent::shared(const QString& ruffleDir) {
+    static FlashSchemeContent* content = nullptr; // lives as long as the profile (the program)
+    if (!content) {
+        content = new FlashSchemeContent;
+        content->ruffleDir_ = ruffleDir;
     }
-    return *c;
+    return *content;
 }
 
 QString FlashSchemeContent::addMovie(const QByteArray& bytes) {

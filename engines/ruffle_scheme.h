@@ -7,26 +7,21 @@
 #include <QHash>
 #include <QString>
 
-class QWebEngineProfile;
-
 namespace quillon::engines {
 
 inline constexpr char kFlashScheme[] = "quillon-flash";
-
-// Registers the scheme with Qt WebEngine. Must run before the QApplication is made (the
-// program's browser preparation calls it).
-void registerFlashScheme();
 
 // Where Ruffle's files are: $QUILLON_RUFFLE_DIR, else "ruffle/" beside the running program.
 QString ruffleDirectory();
 // The folder holds Ruffle's loader script.
 bool ruffleFilesPresent(const QString& dir);
 
-// The page and the movies the scheme serves, one set per profile. Window thread only.
+// The page and the movies the scheme serves on the program's one web profile (the web module
+// registers the scheme and installs its handler). Window thread only.
 class FlashSchemeContent {
 public:
-    // Installs the handler on the profile when it is not there yet; the content for it.
-    static FlashSchemeContent& forProfile(QWebEngineProfile* profile, const QString& ruffleDir);
+    // The one set; Ruffle's folder is the one given on the first call.
+    static FlashSchemeContent& shared(const QString& ruffleDir);
 
     // A movie's bytes under a new key; its address is movieUrl(key).
     QString addMovie(const QByteArray& bytes);

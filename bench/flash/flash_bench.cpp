@@ -1,6 +1,7 @@
 // The Flash engines' cost: time from setMovie to the first picture of the movie, and the CPU
 // the whole process tree (the web engine's helper processes included) spends while a movie
 // plays. Usage (on a display): flash_bench ruffle|timeline [SECONDS]
+#include "engines/web_module.h"
 #include "engines/flash_engine.h"
 #include "engines/ruffle_flash_engine.h"
 #include "engines/ruffle_scheme.h"
@@ -65,6 +66,8 @@ double treeCpuSeconds() {
 int main(int argc, char** argv) {
     quillon::prepareBrowserEnvironment();
     QApplication app(argc, argv);
+    // The web module of the build's application folder.
+    quillon::engines::setWebModulePath(QStringLiteral(QUILLON_APP_WEB_MODULE));
     using namespace quillon;
     const QString which = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("ruffle");
     const int seconds = argc > 2 ? atoi(argv[2]) : 10;

@@ -40,9 +40,10 @@ public:
 std::unique_ptr<EngineFactory> makeRealEngineFactory();
 EngineSet makeRealEngines(QWidget* parent);
 
-// Call at the start of main(), before the QApplication exists: shares OpenGL contexts (needed
-// by the web engine), keeps the browser from reaching the network on its own and, only when
-// running as root, turns off Chromium's sandbox (it refuses to start as root otherwise).
+// Call at the start of main(), before the QApplication exists: keeps the browser from reaching
+// the network on its own and, only when running as root, turns off Chromium's sandbox (it
+// refuses to start as root otherwise). The OpenGL sharing the web engine needs is set up when
+// its module is opened.
 void prepareBrowserEnvironment();
 
 } // namespace quillon

@@ -46,6 +46,12 @@ struct Child {
     }
 };
 
+// Whether a process has Qt WebEngine's libraries mapped.
+bool webEngineMapped(const QProcess& p) {
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(p.processId()));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6WebEngine");
+}
+
 QString readText(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
@@ -235,6 +241,8 @@ TEST_F(Smoke, FirstMinutesOfANewcomer) {
     {
         Child program;
         startProgram(program, QStringLiteral("first.log"), {media.path()});
+        // Chromium is loaded for the first page, not for starting.
+        EXPECT_FALSE(webEngineMapped(program.p));
         const QString list = windowNamed(QStringLiteral("ファイルリスト"));
         const QString player = windowNamed(QStringLiteral("Quillon"));
         ASSERT_FALSE(list.isEmpty());
@@ -287,6 +295,14 @@ TEST_F(Smoke, FirstMinutesOfANewcomer) {
         QThread::msleep(3000);
         const QImage pageShown = screenshot(QStringLiteral("9-page"));
         EXPECT_FALSE(sameArea(archiveShown, pageShown, video)) << "the page is not shown";
+        EXPECT_TRUE(webEngineMapped(program.p));
+        // The page's own blue, not only something other than the archive.
+        const QImage pageArea = pageShown.copy(video);
+        int blue = 0;
+        for (int y = 0; y < pageArea.height(); y += 8)
+            for (int x = 0; x < pageArea.width(); x += 8)
+                blue += (pageArea.pixel(x, y) & 0xF0F0F0) == (qRgb(0x30, 0x70, 0xd0) & 0xF0F0F0);
+        EXPECT_GT(blue, 100) << "the page's background does not show";
 
         // Back to the clip, and close.
         click(list, 40, rowY(0));

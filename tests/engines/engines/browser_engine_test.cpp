@@ -1,18 +1,15 @@
 #include "engines/browser_engine.h"
-#include "engines/web_profile.h"
+#include "engines/web_module.h"
 #include "main/playback/engines.h"
 #include "tests/engines/engines/wait.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QOpenGLContext>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUrl>
-
-#ifdef QUILLON_HAVE_WEBENGINE
-#include <QWebEnginePage>
-#include <QWebEngineView>
-#endif
 
 #include <gtest/gtest.h>
 
@@ -39,15 +36,32 @@ QString writePage(const QTemporaryDir& dir, const QString& name, const QString& 
 }
 
 #ifdef QUILLON_HAVE_WEBENGINE
+// The browser's web view, if one has been made (the module's class, known here by name only:
+// this test does not link Qt WebEngine).
+QWidget* webView(QWidget* browser) {
+    for (QWidget* w : browser->findChildren<QWidget*>())
+        if (w->inherits("QWebEngineView"))
+            return w;
+    return nullptr;
+}
+
+bool webEngineMapped() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6WebEngineCore");
+}
+
 // Nothing of Chromium is made until a page is shown: the blank page every item sets costs no
 // web view (and no browser process), yet reports as a blank page would.
 TEST(Browser, MakesItsWebViewOnlyForTheFirstPage) {
     QTemporaryDir dir;
     const QString page = writePage(dir, QStringLiteral("p.htm"), QStringLiteral("P"));
+    // Run first (or alone), it also sees the web module opened by the first page only.
+    const bool loadedBefore = webModuleLoaded();
+    EXPECT_EQ(webEngineMapped(), loadedBefore);
     std::unique_ptr<BrowserEngine> b(makeBrowser(nullptr));
     b->resize(400, 300);
     b->show();
-    EXPECT_EQ(b->findChild<QWebEngineView*>(), nullptr);
+    EXPECT_EQ(webView(b.get()), nullptr);
     QSignalSpy done(b.get(), &BrowserEngine::documentComplete);
     QSignalSpy status(b.get(), &BrowserEngine::statusTextChanged);
     b->navigate(QString());
@@ -55,15 +69,32 @@ TEST(Browser, MakesItsWebViewOnlyForTheFirstPage) {
     EXPECT_TRUE(done.last().at(0).toBool());
     EXPECT_EQ(status.last().at(0).toString(), QStringLiteral("ページが表示されました"));
     EXPECT_EQ(b->locationUrl(), QStringLiteral("about:blank"));
-    EXPECT_EQ(b->findChild<QWebEngineView*>(), nullptr);
+    EXPECT_EQ(webView(b.get()), nullptr);
     b->goBack(); // nothing to go back to, and no view is made for it
-    EXPECT_EQ(b->findChild<QWebEngineView*>(), nullptr);
+    EXPECT_EQ(webView(b.get()), nullptr);
+    EXPECT_EQ(webModuleLoaded(), loadedBefore);
+    EXPECT_EQ(webEngineMapped(), loadedBefore);
 
+    // Opened late, Qt WebEngine still finds the OpenGL sharing it sets up when loaded early
+    // (else Chromium composites in software), and nothing warns about it.
+    static QStringList glWarnings;
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& m) {
+            if (m.contains(QLatin1String("AA_ShareOpenGLContexts")))
+                glWarnings << m;
+        });
     b->navigate(page);
-    ASSERT_NE(b->findChild<QWebEngineView*>(), nullptr);
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(webModuleLoaded()) << webModuleError().toStdString();
+    EXPECT_TRUE(webEngineMapped());
+    EXPECT_TRUE(glWarnings.isEmpty()) << glWarnings.join(u'\n').toStdString();
+    EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
+    if (!loadedBefore)
+        EXPECT_NE(QOpenGLContext::globalShareContext(), nullptr);
+    ASSERT_NE(webView(b.get()), nullptr);
     ASSERT_TRUE(waitForSignals(done, 2, 30000));
     EXPECT_EQ(QUrl(b->locationUrl()).toLocalFile(), page);
-    EXPECT_EQ(b->findChild<QWebEngineView*>()->page()->profile(), sharedWebProfile());
+    EXPECT_EQ(webModule()->profileOf(webView(b.get())), webModule()->sharedProfile());
 }
 #endif
 

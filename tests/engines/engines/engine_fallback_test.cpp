@@ -1,7 +1,14 @@
 // What every engine does with nothing (or nothing playable) loaded, and, in a build without
 // libmpv or Qt WebEngine, that the fallbacks still answer every call.
+#include "engines/browser_engine.h"
+#include "engines/ruffle_flash_engine.h"
+#include "engines/web_module.h"
 #include "main/playback/engines.h"
+#include "tests/engines/engines/swf_bytes.h"
 #include "tests/engines/engines/wait.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -143,6 +150,64 @@ TEST(WithoutWebEngine, TheTextBrowserShowsLocalPages) {
     ASSERT_TRUE(waitForSignals(done));
     EXPECT_TRUE(done.last().at(0).toBool());
     EXPECT_EQ(set.browser->title(), QStringLiteral("Local"));
+}
+#endif
+
+#ifdef QUILLON_HAVE_WEBENGINE
+// Run with QUILLON_TEST_WEB_MODULE naming a module that is not there (the CTest entry
+// engine_without_web_module_test): the program says once why, shows pages in the simple
+// browser and Flash movies through the timeline engine, and nothing crashes.
+TEST(WithoutWebModule, PagesAndMoviesFallBackWithAMessage) {
+    if (QFileInfo::exists(engines::webModulePath()))
+        GTEST_SKIP() << "the web module is there; engine_without_web_module_test runs this";
+    static QStringList warnings;
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& m) {
+            if (m.contains(QLatin1String("web module")))
+                warnings << m;
+        });
+    struct Restore {
+        QtMessageHandler h;
+        ~Restore() { qInstallMessageHandler(h); }
+    } restore{previous};
+
+    QTemporaryDir dir;
+    const QString page = dir.filePath(QStringLiteral("p.htm"));
+    QFile f(page);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<html><head><title>Local</title></head><body>x</body></html>");
+    f.close();
+    QWidget host;
+    const EngineSet set = makeRealEngines(&host);
+    QSignalSpy done(set.browser, &BrowserEngine::documentComplete);
+    QSignalSpy status(set.browser, &BrowserEngine::statusTextChanged);
+    set.browser->navigate(page);
+    ASSERT_TRUE(waitForSignals(done));
+    EXPECT_TRUE(done.last().at(0).toBool());
+    EXPECT_EQ(set.browser->title(), QStringLiteral("Local"));
+    EXPECT_EQ(status.last().at(0).toString(), engines::pageDisplayedText());
+    EXPECT_FALSE(engines::webModuleLoaded());
+    EXPECT_TRUE(engines::webModuleError().contains(engines::webModulePath()))
+        << engines::webModuleError().toStdString();
+    ASSERT_EQ(warnings.size(), 1) << warnings.join(u'\n').toStdString();
+    EXPECT_TRUE(warnings.first().contains(engines::webModulePath()));
+
+    // Ruffle's files are there, its page cannot be: the timeline engine takes the movie.
+    QFile ruffle(dir.filePath(QStringLiteral("ruffle.js")));
+    ASSERT_TRUE(ruffle.open(QIODevice::WriteOnly));
+    ruffle.close();
+    const QString movie = dir.filePath(QStringLiteral("m.swf"));
+    QFile m(movie);
+    ASSERT_TRUE(m.open(QIODevice::WriteOnly));
+    m.write(test::swfBytes(test::SwfMovie{}));
+    m.close();
+    engines::RuffleFlashEngine flash(dir.path(), &host);
+    flash.setMovie(movie);
+    EXPECT_TRUE(flash.usingTimeline());
+    EXPECT_FALSE(flash.viewStarted());
+    EXPECT_EQ(flash.readyState(), FlashEngine::Complete);
+    EXPECT_EQ(flash.totalFrames(), 10);
+    EXPECT_EQ(warnings.size(), 1) << "the reason is given once";
 }
 #endif
 

@@ -1,5 +1,6 @@
 // gtest main for the engine tests: the engines are widgets, so a QApplication must exist, set
 // up the way the program sets it up.
+#include "engines/web_module.h"
 #include "main/playback/engines.h"
 
 #include <QApplication>
@@ -23,6 +24,13 @@ int main(int argc, char** argv) {
     }
     quillon::prepareBrowserEnvironment();
     QApplication app(argc, argv);
+#ifdef QUILLON_APP_WEB_MODULE
+    // The web module the build put into the application folder (another one, or none, for
+    // the runs that check what happens without it).
+    const QString module = qEnvironmentVariable("QUILLON_TEST_WEB_MODULE");
+    quillon::engines::setWebModulePath(module.isEmpty() ? QStringLiteral(QUILLON_APP_WEB_MODULE)
+                                                        : module);
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
