@@ -89,8 +89,9 @@ TEST(Browser, MakesItsWebViewOnlyForTheFirstPage) {
     EXPECT_TRUE(webEngineMapped());
     EXPECT_TRUE(glWarnings.isEmpty()) << glWarnings.join(u'\n').toStdString();
     EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
-    if (!loadedBefore)
+    if (!loadedBefore) {
         EXPECT_NE(QOpenGLContext::globalShareContext(), nullptr);
+    }
     ASSERT_NE(webView(b.get()), nullptr);
     ASSERT_TRUE(waitForSignals(done, 2, 30000));
     EXPECT_EQ(QUrl(b->locationUrl()).toLocalFile(), page);
