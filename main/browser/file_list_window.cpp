@@ -6,7 +6,6 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFontMetrics>
-#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -234,17 +233,22 @@ void FileListWindow::refreshLists() {
     List2->viewport()->update();
 }
 
-void FileListWindow::setFileListNames(QStringList names) {
+QStringList FileListWindow::setFileListNames(QStringList names) {
     sortListTexts(names);
     List1->clear();
     List1->addItems(names);
+    return names;
 }
 
 void FileListWindow::fillPathListFromFileList(const QString& prefix) {
+    fillPathListFromFileList(prefix, List1->texts());
+}
+
+void FileListWindow::fillPathListFromFileList(const QString& prefix, const QStringList& fileRows) {
     QStringList paths;
-    paths.reserve(List1->count());
-    for (int i = 0; i < List1->count(); ++i)
-        paths << prefix + List1->item(i)->text();
+    paths.reserve(fileRows.size());
+    for (const QString& row : fileRows)
+        paths << prefix + row;
     const bool updates = List2->updatesEnabled();
     List2->setUpdatesEnabled(false);
     List2->clear();
@@ -287,10 +291,10 @@ int FileListWindow::pathRowOf(const QString& path) const {
 }
 
 void FileListWindow::setHorizontalExtent(ListBox* list) {
-    QStringList rows;
-    rows.reserve(list->count());
-    for (int i = 0; i < list->count(); ++i)
-        rows << list->item(i)->text();
+    setHorizontalExtent(list, list->texts());
+}
+
+void FileListWindow::setHorizontalExtent(ListBox* list, const QStringList& rows) {
     list->setHorizontalExtent(widestTextWidth(list->font(), rows) + 5);
 }
 

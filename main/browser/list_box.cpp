@@ -4,6 +4,8 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace quillon {
@@ -71,16 +73,61 @@ bool listTextLess(const QString& a, const QString& b) {
 }
 
 void sortListTexts(QStringList& texts) {
-    std::vector<std::pair<QString, qsizetype>> keyed;
-    keyed.reserve(size_t(texts.size()));
-    for (qsizetype i = 0; i < texts.size(); ++i)
-        keyed.emplace_back(listSortKey(texts[i]), i);
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    const size_t n = size_t(texts.size());
+    // Large lists are folded and sorted in slices by a few threads, then merged; merging keeps
+    // equal keys in slice order, so the result is that of one stable sort.
+    const size_t slices =
+        n < kParallelSortFrom ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+    const QStringList& source = std::as_const(texts);
+    std::vector<QString> keys(n);
+    std::vector<qsizetype> order(n);
+    std::vector<size_t> bounds;
+    for (size_t s = 0; s <= slices; ++s)
+        bounds.push_back(n * s / slices);
+    const auto less = [&keys](qsizetype a, qsizetype b) { return keys[size_t(a)] < keys[size_t(b)]; };
+    const auto sortSlice = [&](size_t s) {
+        for (size_t i = bounds[s]; i < bounds[s + 1]; ++i) {
+            keys[i] = listSortKey(source[qsizetype(i)]);
+            order[i] = qsizetype(i);
+        }
+        std::stable_sort(order.begin() + qsizetype(bounds[s]), order.begin() + qsizetype(bounds[s + 1]),
+                         less);
+    };
+    if (slices == 1) {
+        sortSlice(0);
+    } else {
+        std::vector<std::thread> workers;
+        for (size_t s = 1; s < slices; ++s)
+            workers.emplace_back(sortSlice, s);
+        sortSlice(0);
+        for (std::thread& w : workers)
+            w.join();
+        // Neighbouring runs merged pairwise, the earlier run first, until one is left.
+        std::vector<qsizetype> merged(n);
+        while (bounds.size() > 2) {
+            std::vector<size_t> next{0};
+            std::vector<std::thread> mergers;
+            for (size_t r = 0; r + 1 < bounds.size(); r += 2) {
+                const size_t from = bounds[r];
+                const size_t mid = bounds[r + 1];
+                const size_t to = r + 2 < bounds.size() ? bounds[r + 2] : mid;
+                mergers.emplace_back([&, from, mid, to] {
+                    std::merge(order.begin() + qsizetype(from), order.begin() + qsizetype(mid),
+                               order.begin() + qsizetype(mid), order.begin() + qsizetype(to),
+                               merged.begin() + qsizetype(from), less);
+                });
+                next.push_back(to);
+            }
+            for (std::thread& m : mergers)
+                m.join();
+            order.swap(merged);
+            bounds = std::move(next);
+        }
+    }
     QStringList out;
-    out.reserve(texts.size());
-    for (const auto& k : keyed)
-        out << texts[k.second];
+    out.reserve(qsizetype(n));
+    for (const qsizetype i : order)
+        out << source[i];
     texts = std::move(out);
 }
 
