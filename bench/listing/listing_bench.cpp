@@ -124,6 +124,8 @@ void printPhases(FileListWindow& window, const QString& folder, int runs) {
     row("sort", timeIt(runs, [&] { sorted = names; }, [&] { sortListTexts(sorted); }));
     row("file list: sort + clear + fill", timeIt(runs, {}, [&] { window.setFileListNames(names); }));
     const QStringList rows = window.List1->texts();
+    row("widest row (of the extent)",
+        timeIt(runs, {}, [&] { widestTextWidth(window.List1->font(), rows); }));
     row("file list: horizontal extent",
         timeIt(runs, {}, [&] { FileListWindow::setHorizontalExtent(window.List1, rows); }));
     const QString prefix = listing::pathPrefix(folder);

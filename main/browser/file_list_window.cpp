@@ -17,6 +17,8 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <thread>
+#include <vector>
 
 namespace quillon {
 
@@ -245,10 +247,23 @@ void FileListWindow::fillPathListFromFileList(const QString& prefix) {
 }
 
 void FileListWindow::fillPathListFromFileList(const QString& prefix, const QStringList& fileRows) {
-    QStringList paths;
-    paths.reserve(fileRows.size());
-    for (const QString& row : fileRows)
-        paths << prefix + row;
+    // Long lists' paths are joined by a few threads, each its own share of the rows.
+    const qsizetype n = fileRows.size();
+    const qsizetype shares =
+        size_t(n) < kParallelSortFrom ? 1 : std::clamp<qsizetype>(std::thread::hardware_concurrency(), 1, 4);
+    QStringList paths(n);
+    QString* out = paths.data();
+    const QString* in = fileRows.constData();
+    const auto join = [&](qsizetype share) {
+        for (qsizetype i = n * share / shares; i < n * (share + 1) / shares; ++i)
+            out[i] = prefix + in[i];
+    };
+    std::vector<std::thread> workers;
+    for (qsizetype share = 1; share < shares; ++share)
+        workers.emplace_back(join, share);
+    join(0);
+    for (std::thread& w : workers)
+        w.join();
     const bool updates = List2->updatesEnabled();
     List2->setUpdatesEnabled(false);
     List2->clear();
