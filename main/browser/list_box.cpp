@@ -72,6 +72,34 @@ bool listTextLess(const QString& a, const QString& b) {
     return listSortKey(a) < listSortKey(b);
 }
 
+namespace {
+
+// One text to sort: its folded key, with the first four code units packed into a number so
+// that most comparisons need not read the key's characters.
+struct SortEntry {
+    quint64 head;
+    QStringView key;
+    qsizetype index;
+};
+
+quint64 headOf(QStringView key) {
+    quint64 head = 0;
+    for (qsizetype i = 0; i < 4; ++i)
+        head = (head << 16) | (i < key.size() ? key[i].unicode() : 0u);
+    return head;
+}
+
+// The order of QString's operator< on the keys: a smaller head is a smaller key (a missing
+// unit counts as 0, and a key that ends there is a prefix of the other); equal heads need
+// the whole keys.
+bool entryLess(const SortEntry& a, const SortEntry& b) {
+    if (a.head != b.head)
+        return a.head < b.head;
+    return a.key < b.key;
+}
+
+} // namespace
+
 void sortListTexts(QStringList& texts) {
     const size_t n = size_t(texts.size());
     // Large lists are folded and sorted in slices by a few threads, then merged; merging keeps
@@ -80,18 +108,17 @@ void sortListTexts(QStringList& texts) {
         n < kParallelSortFrom ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
     const QStringList& source = std::as_const(texts);
     std::vector<QString> keys(n);
-    std::vector<qsizetype> order(n);
+    std::vector<SortEntry> order(n);
     std::vector<size_t> bounds;
     for (size_t s = 0; s <= slices; ++s)
         bounds.push_back(n * s / slices);
-    const auto less = [&keys](qsizetype a, qsizetype b) { return keys[size_t(a)] < keys[size_t(b)]; };
     const auto sortSlice = [&](size_t s) {
         for (size_t i = bounds[s]; i < bounds[s + 1]; ++i) {
             keys[i] = listSortKey(source[qsizetype(i)]);
-            order[i] = qsizetype(i);
+            order[i] = {headOf(keys[i]), keys[i], qsizetype(i)};
         }
         std::stable_sort(order.begin() + qsizetype(bounds[s]), order.begin() + qsizetype(bounds[s + 1]),
-                         less);
+                         entryLess);
     };
     if (slices == 1) {
         sortSlice(0);
@@ -103,7 +130,7 @@ void sortListTexts(QStringList& texts) {
         for (std::thread& w : workers)
             w.join();
         // Neighbouring runs merged pairwise, the earlier run first, until one is left.
-        std::vector<qsizetype> merged(n);
+        std::vector<SortEntry> merged(n);
         while (bounds.size() > 2) {
             std::vector<size_t> next{0};
             std::vector<std::thread> mergers;
@@ -114,7 +141,7 @@ void sortListTexts(QStringList& texts) {
                 mergers.emplace_back([&, from, mid, to] {
                     std::merge(order.begin() + qsizetype(from), order.begin() + qsizetype(mid),
                                order.begin() + qsizetype(mid), order.begin() + qsizetype(to),
-                               merged.begin() + qsizetype(from), less);
+                               merged.begin() + qsizetype(from), entryLess);
                 });
                 next.push_back(to);
             }
@@ -126,8 +153,8 @@ void sortListTexts(QStringList& texts) {
     }
     QStringList out;
     out.reserve(qsizetype(n));
-    for (const qsizetype i : order)
-        out << source[i];
+    for (const SortEntry& e : order)
+        out << source[e.index];
     texts = std::move(out);
 }
 
