@@ -65,7 +65,23 @@ void ListBox::changeEvent(QEvent* event) {
 }
 
 QString listSortKey(const QString& text) {
-    return text.toCaseFolded();
+    // ASCII folds to its lower case and nothing else changes; most names are ASCII, and this
+    // is many times quicker than the general folding.
+    const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
+    bool upper = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (units[i] >= 0x80)
+            return text.toCaseFolded();
+        upper = upper || (units[i] >= u'A' && units[i] <= u'Z');
+    }
+    if (!upper)
+        return text;
+    QString folded(n, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(folded.data());
+    for (qsizetype i = 0; i < n; ++i)
+        out[i] = units[i] >= u'A' && units[i] <= u'Z' ? char16_t(units[i] + 32) : units[i];
+    return folded;
 }
 
 bool listTextLess(const QString& a, const QString& b) {

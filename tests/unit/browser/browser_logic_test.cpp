@@ -200,6 +200,15 @@ TEST(FolderScan, SameFilesAndTotalAsReadFiles) {
     EXPECT_EQ(listing::scanFiles("/nonexistent-folder-of-the-test")->totalBytes(), 0);
 }
 
+// The sort key is the case-folded text, also where the quick path for ASCII applies (the
+// characters beside 'A' and 'Z' stay as they are).
+TEST(ListOrder, SortKeyIsTheCaseFoldedText) {
+    const QString texts[] = {"", "abc", "ABC", "Video_Clip_01.AVI", "@[`{AZaz~\x7f", "StraSSe",
+                             "Straße", "İstanbul", "ＡＢＣ.mp4", "動画A.avi", "ΣΑΣ", "x\u0130"};
+    for (const QString& t : texts)
+        EXPECT_EQ(listSortKey(t), t.toCaseFolded()) << t.toStdString();
+}
+
 // Big lists are sorted in slices and merged: the result is the one stable sort by the folded
 // text, also for rows equal but for case that end up in different slices.
 TEST(ListOrder, ShareOfThreadsSortsAsOneStableSort) {
