@@ -4,6 +4,8 @@
 // Usage: bench_listing [work folder] [runs]   (default: $TMPDIR or /tmp, 5 runs; median shown)
 #include "main/browser/file_list_window.h"
 #include "main/browser/folder_browser.h"
+#include "main/browser/folder_listing.h"
+#include "main/browser/text_width.h"
 #include "main/core/app_paths.h"
 #include "main/core/item_state.h"
 #include "main/core/settings.h"
@@ -23,7 +25,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <vector>
+
+#include <dirent.h>
 
 using namespace quillon;
 
@@ -76,6 +81,61 @@ QString makeFolder(const QString& base, int n) {
             f.write(QByteArray(i % 97, 'x'));
     }
     return folder;
+}
+
+double timeIt(int runs, const std::function<void()>& before, const std::function<void()>& work) {
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        if (before)
+            before();
+        QElapsedTimer t;
+        t.start();
+        work();
+        ms.push_back(t.nsecsElapsed() / 1e6);
+    }
+    return median(ms);
+}
+
+// Where the time of one folder change goes: each step alone, on the same folder and lists.
+void printPhases(FileListWindow& window, const QString& folder, int runs) {
+    std::printf("\nphases of listing %s (median ms of %d runs)\n", qPrintable(folder), runs);
+    const auto row = [](const char* what, double ms) { std::printf("  %-44s %8.1f\n", what, ms); };
+    row("readdir alone", timeIt(runs, {}, [&] {
+            DIR* d = ::opendir(QFile::encodeName(folder).constData());
+            int n = 0;
+            while (d && ::readdir(d))
+                ++n;
+            if (d)
+                ::closedir(d);
+        }));
+    QStringList names;
+    std::shared_ptr<listing::FolderScan> scan;
+    row("scan: names (readdir, names, links)", timeIt(runs, [&] { scan.reset(); }, [&] {
+            // The sizes are still being measured; waiting for them is the next row.
+            scan = listing::scanFiles(folder);
+            names = scan->names();
+        }));
+    scan.reset();
+    row("scan: names and every size", timeIt(runs, {}, [&] {
+            const auto scan = listing::scanFiles(folder);
+            scan->totalBytes();
+        }));
+    QStringList sorted;
+    row("sort", timeIt(runs, [&] { sorted = names; }, [&] { sortListTexts(sorted); }));
+    row("file list: sort + clear + fill", timeIt(runs, {}, [&] { window.setFileListNames(names); }));
+    const QStringList rows = window.List1->texts();
+    row("widest row (of the extent)",
+        timeIt(runs, {}, [&] { widestTextWidth(window.List1->font(), rows); }));
+    row("file list: horizontal extent",
+        timeIt(runs, {}, [&] { FileListWindow::setHorizontalExtent(window.List1, rows); }));
+    const QString prefix = listing::pathPrefix(folder);
+    row("path list: clear + fill from the rows",
+        timeIt(runs, {}, [&] { window.fillPathListFromFileList(prefix, rows); }));
+    row("both lists: clear",
+        timeIt(runs, [&] {
+            window.setFileListNames(names);
+            window.fillPathListFromFileList(prefix);
+        }, [&] { window.clearLists(); }));
 }
 
 } // namespace
@@ -133,5 +193,7 @@ int main(int argc, char** argv) {
         prevN = n;
         prevMs = ours;
     }
+    if (qEnvironmentVariableIsSet("QUILLON_BENCH_PHASES"))
+        printPhases(window, makeFolder(base, 100000), runs);
     return 0;
 }

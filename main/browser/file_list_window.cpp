@@ -6,7 +6,6 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFontMetrics>
-#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -18,6 +17,8 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <thread>
+#include <vector>
 
 namespace quillon {
 
@@ -234,17 +235,35 @@ void FileListWindow::refreshLists() {
     List2->viewport()->update();
 }
 
-void FileListWindow::setFileListNames(QStringList names) {
+QStringList FileListWindow::setFileListNames(QStringList names) {
     sortListTexts(names);
     List1->clear();
     List1->addItems(names);
+    return names;
 }
 
 void FileListWindow::fillPathListFromFileList(const QString& prefix) {
-    QStringList paths;
-    paths.reserve(List1->count());
-    for (int i = 0; i < List1->count(); ++i)
-        paths << prefix + List1->item(i)->text();
+    fillPathListFromFileList(prefix, List1->texts());
+}
+
+void FileListWindow::fillPathListFromFileList(const QString& prefix, const QStringList& fileRows) {
+    // Long lists' paths are joined by a few threads, each its own share of the rows.
+    const qsizetype n = fileRows.size();
+    const qsizetype shares =
+        size_t(n) < kParallelSortFrom ? 1 : std::clamp<qsizetype>(std::thread::hardware_concurrency(), 1, 4);
+    QStringList paths(n);
+    QString* out = paths.data();
+    const QString* in = fileRows.constData();
+    const auto join = [&](qsizetype share) {
+        for (qsizetype i = n * share / shares; i < n * (share + 1) / shares; ++i)
+            out[i] = prefix + in[i];
+    };
+    std::vector<std::thread> workers;
+    for (qsizetype share = 1; share < shares; ++share)
+        workers.emplace_back(join, share);
+    join(0);
+    for (std::thread& w : workers)
+        w.join();
     const bool updates = List2->updatesEnabled();
     List2->setUpdatesEnabled(false);
     List2->clear();
@@ -287,10 +306,10 @@ int FileListWindow::pathRowOf(const QString& path) const {
 }
 
 void FileListWindow::setHorizontalExtent(ListBox* list) {
-    QStringList rows;
-    rows.reserve(list->count());
-    for (int i = 0; i < list->count(); ++i)
-        rows << list->item(i)->text();
+    setHorizontalExtent(list, list->texts());
+}
+
+void FileListWindow::setHorizontalExtent(ListBox* list, const QStringList& rows) {
     list->setHorizontalExtent(widestTextWidth(list->font(), rows) + 5);
 }
 

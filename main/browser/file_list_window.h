@@ -111,10 +111,13 @@ public:
     void clearLists();
     // Repaints both lists.
     void refreshLists();
-    // Replaces the file list with names, sorted once (the path list is left empty).
-    void setFileListNames(QStringList names);
+    // Replaces the file list with names, sorted once (the path list is left empty); returns
+    // the rows as they now stand.
+    QStringList setFileListNames(QStringList names);
     // Fills the path list from the file list: prefix + row text, for every row in order.
     void fillPathListFromFileList(const QString& prefix);
+    // The same, given the file list's rows (what setFileListNames returned).
+    void fillPathListFromFileList(const QString& prefix, const QStringList& fileRows);
     // Makes the path list an exact copy of the file list (web mode keeps addresses in both).
     void mirrorPathList();
     // Puts name into its sorted place in the file list and path at the same row of the path
@@ -127,6 +130,8 @@ public:
 
     // The widest row in the list's font plus 5 pixels becomes its horizontal extent.
     static void setHorizontalExtent(ListBox* list);
+    // The same, given the list's rows.
+    static void setHorizontalExtent(ListBox* list, const QStringList& rows);
     // Keeps a combo box's drop-down list as wide as its widest entry.
     static void fitDropDownToItems(QComboBox* box);
 

@@ -25,6 +25,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace quillon {
 
@@ -168,6 +169,8 @@ void FolderBrowser::listFolder() {
 }
 
 bool FolderBrowser::listFolderFiles(const QString& folder) {
+    m_scan.reset();
+    m_listedRows.clear();
     if (m_services.keys && m_services.keys->shiftDown())
         return true;
     m_w.Dir1->setEnabled(false);
@@ -179,22 +182,15 @@ bool FolderBrowser::listFolderFiles(const QString& folder) {
 
     m_total = 0;
     const quint64 listing = ++m_listings;
-    const std::vector<listing::FileEntry> files =
-        listing::readFiles(folder, [this] { processEvents(); });
+    std::shared_ptr<listing::FolderScan> scan =
+        listing::scanFiles(folder, [this] { processEvents(); });
     // A folder chosen while the events ran (a quick-folder button, the drive box) has been
     // listed in full meanwhile; these rows would pair with its paths.
     const bool current = listing == m_listings;
     if (current) {
-        QStringList names;
-        names.reserve(qsizetype(files.size()));
-        double total = 0;
-        for (const listing::FileEntry& f : files) {
-            names << f.name;
-            total += double(f.size);
-        }
-        m_total = total;
-        m_w.setFileListNames(std::move(names));
-        FileListWindow::setHorizontalExtent(m_w.List1);
+        m_listedRows = m_w.setFileListNames(scan->names());
+        FileListWindow::setHorizontalExtent(m_w.List1, m_listedRows);
+        m_scan = std::move(scan);
     }
 
     m_w.List1->setUpdatesEnabled(true);
@@ -205,9 +201,23 @@ bool FolderBrowser::listFolderFiles(const QString& folder) {
     return current;
 }
 
-void FolderBrowser::completeFolderListing() {
-    m_w.fillPathListFromFileList(listing::pathPrefix(m_w.Dir1->path()));
+bool FolderBrowser::completeFolderListing() {
+    const QString prefix = listing::pathPrefix(m_w.Dir1->path());
+    const QStringList rows = std::exchange(m_listedRows, {});
+    if (rows.size() == m_w.List1->count())
+        m_w.fillPathListFromFileList(prefix, rows);
+    else
+        m_w.fillPathListFromFileList(prefix);
+    if (const std::shared_ptr<listing::FolderScan> scan = std::exchange(m_scan, {})) {
+        // Both lists are complete; only the totals wait for the sizes, with the events running.
+        const quint64 listing = m_listings;
+        const double total = scan->totalBytes([this] { processEvents(); });
+        if (listing != m_listings)
+            return false;
+        m_total = total;
+    }
     m_w.Label2->setToolTip(listing::totalsText(m_total, m_w.List1->count()));
+    return true;
 }
 
 QString FolderBrowser::totalsTextShown() const {
@@ -225,9 +235,8 @@ void FolderBrowser::folderTreeChanged(const QString& folder) {
     m_w.Label1->setToolTip(label);
 
     m_w.clearLists();
-    if (!listFolderFiles(folder))
+    if (!listFolderFiles(folder) || !completeFolderListing())
         return;
-    completeFolderListing();
 
     if (m_w.listMode == 0 && !m_item.currentFolder.isEmpty() &&
         FolderTree::normalised(m_item.currentFolder) == folder) {

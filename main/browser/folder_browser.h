@@ -7,8 +7,13 @@
 #include "platform/services.h"
 
 #include <functional>
+#include <memory>
 
 namespace quillon {
+
+namespace listing {
+class FolderScan;
+}
 
 class FileListWindow;
 struct Settings;
@@ -71,8 +76,9 @@ public:
     // The files of folder into the file list (nothing while Shift is held). false when a
     // listing started by an event that ran meanwhile has filled the list instead.
     bool listFolderFiles(const QString& folder);
-    // The path list from the file list and the totals text.
-    void completeFolderListing();
+    // The path list from the file list and the totals text. false when a listing started by
+    // an event that ran while the sizes were still being added up has taken over.
+    bool completeFolderListing();
     // Everything that follows the folder tree arriving at a folder.
     void folderTreeChanged(const QString& folder);
     void selectPreviousItem();
@@ -130,6 +136,10 @@ private:
     Services m_services;
     ItemState& m_item;
     double m_total = 0;
+    // The listing whose file list has been filled and whose path list and totals are next:
+    // its rows, and its scan while worker threads may still be adding up sizes.
+    QStringList m_listedRows;
+    std::shared_ptr<listing::FolderScan> m_scan;
     quint64 m_listings = 0; // listings started, to tell when one ran inside another's events
     QString m_shownDrive;   // the drive box's entry of the folder last shown
     int m_splitterPressX = 0;

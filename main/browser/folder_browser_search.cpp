@@ -81,9 +81,9 @@ void FolderBrowser::search() {
             names->show();
         return;
     }
-    m_w.setFileListNames(found);
-    m_w.fillPathListFromFileList(listing::pathPrefix(folder));
-    FileListWindow::setHorizontalExtent(names);
+    const QStringList rows = m_w.setFileListNames(found);
+    m_w.fillPathListFromFileList(listing::pathPrefix(folder), rows);
+    FileListWindow::setHorizontalExtent(names, rows);
 
     names->setUpdatesEnabled(true);
     m_w.List2->setUpdatesEnabled(true);

@@ -4,6 +4,8 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace quillon {
@@ -63,24 +65,112 @@ void ListBox::changeEvent(QEvent* event) {
 }
 
 QString listSortKey(const QString& text) {
-    return text.toCaseFolded();
+    // ASCII folds to its lower case and nothing else changes; most names are ASCII, and this
+    // is many times quicker than the general folding.
+    const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
+    bool upper = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (units[i] >= 0x80)
+            return text.toCaseFolded();
+        upper = upper || (units[i] >= u'A' && units[i] <= u'Z');
+    }
+    if (!upper)
+        return text;
+    QString folded(n, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(folded.data());
+    for (qsizetype i = 0; i < n; ++i)
+        out[i] = units[i] >= u'A' && units[i] <= u'Z' ? char16_t(units[i] + 32) : units[i];
+    return folded;
 }
 
 bool listTextLess(const QString& a, const QString& b) {
     return listSortKey(a) < listSortKey(b);
 }
 
+namespace {
+
+// One text to sort: its folded key, with the first four code units packed into a number so
+// that most comparisons need not read the key's characters.
+struct SortEntry {
+    quint64 head;
+    QStringView key;
+    qsizetype index;
+};
+
+quint64 headOf(QStringView key) {
+    quint64 head = 0;
+    for (qsizetype i = 0; i < 4; ++i)
+        head = (head << 16) | (i < key.size() ? key[i].unicode() : 0u);
+    return head;
+}
+
+// The order of QString's operator< on the keys: a smaller head is a smaller key (a missing
+// unit counts as 0, and a key that ends there is a prefix of the other); equal heads need
+// the whole keys.
+bool entryLess(const SortEntry& a, const SortEntry& b) {
+    if (a.head != b.head)
+        return a.head < b.head;
+    return a.key < b.key;
+}
+
+} // namespace
+
 void sortListTexts(QStringList& texts) {
-    std::vector<std::pair<QString, qsizetype>> keyed;
-    keyed.reserve(size_t(texts.size()));
-    for (qsizetype i = 0; i < texts.size(); ++i)
-        keyed.emplace_back(listSortKey(texts[i]), i);
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    const size_t n = size_t(texts.size());
+    // Large lists are folded and sorted in slices by a few threads, then merged; merging keeps
+    // equal keys in slice order, so the result is that of one stable sort.
+    const size_t slices =
+        n < kParallelSortFrom ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+    const QStringList& source = std::as_const(texts);
+    std::vector<QString> keys(n);
+    std::vector<SortEntry> order(n);
+    std::vector<size_t> bounds;
+    for (size_t s = 0; s <= slices; ++s)
+        bounds.push_back(n * s / slices);
+    const auto sortSlice = [&](size_t s) {
+        for (size_t i = bounds[s]; i < bounds[s + 1]; ++i) {
+            keys[i] = listSortKey(source[qsizetype(i)]);
+            order[i] = {headOf(keys[i]), keys[i], qsizetype(i)};
+        }
+        std::stable_sort(order.begin() + qsizetype(bounds[s]), order.begin() + qsizetype(bounds[s + 1]),
+                         entryLess);
+    };
+    if (slices == 1) {
+        sortSlice(0);
+    } else {
+        std::vector<std::thread> workers;
+        for (size_t s = 1; s < slices; ++s)
+            workers.emplace_back(sortSlice, s);
+        sortSlice(0);
+        for (std::thread& w : workers)
+            w.join();
+        // Neighbouring runs merged pairwise, the earlier run first, until one is left.
+        std::vector<SortEntry> merged(n);
+        while (bounds.size() > 2) {
+            std::vector<size_t> next{0};
+            std::vector<std::thread> mergers;
+            for (size_t r = 0; r + 1 < bounds.size(); r += 2) {
+                const size_t from = bounds[r];
+                const size_t mid = bounds[r + 1];
+                const size_t to = r + 2 < bounds.size() ? bounds[r + 2] : mid;
+                mergers.emplace_back([&, from, mid, to] {
+                    std::merge(order.begin() + qsizetype(from), order.begin() + qsizetype(mid),
+                               order.begin() + qsizetype(mid), order.begin() + qsizetype(to),
+                               merged.begin() + qsizetype(from), entryLess);
+                });
+                next.push_back(to);
+            }
+            for (std::thread& m : mergers)
+                m.join();
+            order.swap(merged);
+            bounds = std::move(next);
+        }
+    }
     QStringList out;
-    out.reserve(texts.size());
-    for (const auto& k : keyed)
-        out << texts[k.second];
+    out.reserve(qsizetype(n));
+    for (const SortEntry& e : order)
+        out << source[e.index];
     texts = std::move(out);
 }
 

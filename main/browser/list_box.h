@@ -34,8 +34,10 @@ private:
 // case-folded form); rows that differ only in case keep a stable order among themselves.
 QString listSortKey(const QString& text);
 bool listTextLess(const QString& a, const QString& b);
-// Sorts texts in that order, folding each text once.
+// Sorts texts in that order, folding each text once; from kParallelSortFrom texts on, a few
+// threads share the work.
 void sortListTexts(QStringList& texts);
+inline constexpr size_t kParallelSortFrom = 8192;
 
 // Index at which text goes into rows kept in listTextLess order (after equal rows).
 int sortedInsertPosition(const QStringList& rows, const QString& text);

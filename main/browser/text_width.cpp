@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 
 #include <algorithm>
+#include <thread>
 #include <vector>
 
 namespace quillon {
@@ -24,31 +25,77 @@ int widestTextWidth(const QFont& font, const QStringList& texts) {
     const QFontMetrics fm(font);
     const QFontMetricsF fmf(font);
     std::vector<float> advance(0x10000, -1.0f);
+    // Printable ASCII is known before the estimates start, so that long lists of such names
+    // can be estimated by a few threads that only read the table.
+    for (char16_t c = 0x20; c < 0x7F; ++c)
+        advance[c] = float(fmf.horizontalAdvance(QChar(c)));
+
+    // Per text: its estimate, or kComplex (measured exactly), or kLater (a character not in
+    // the table yet: estimated afterwards on this thread, filling the table).
+    constexpr float kComplex = -1.0f, kLater = -2.0f;
+    const qsizetype n = texts.size();
+    std::vector<float> estimate(size_t(n), kLater);
+    const QString* text = texts.constData();
+    const auto estimateShare = [&](qsizetype from, qsizetype to) {
+        for (qsizetype i = from; i < to; ++i) {
+            float sum = 0;
+            float result = 0;
+            for (const QChar ch : text[i]) {
+                const char16_t c = ch.unicode();
+                if (!simpleCharacter(c)) {
+                    result = kComplex;
+                    break;
+                }
+                const float a = advance[c];
+                if (a < 0) {
+                    result = kLater;
+                    break;
+                }
+                sum += a;
+            }
+            estimate[size_t(i)] = result < 0 ? result : sum;
+        }
+    };
+    const qsizetype shares =
+        n < kParallelEstimatesFrom ? 1
+                                   : std::clamp<qsizetype>(std::thread::hardware_concurrency(), 1, 4);
+    std::vector<std::thread> workers;
+    for (qsizetype s = 1; s < shares; ++s)
+        workers.emplace_back(estimateShare, n * s / shares, n * (s + 1) / shares);
+    estimateShare(0, n / shares);
+    for (std::thread& w : workers)
+        w.join();
+
     struct Estimate {
         float width;
         qsizetype index;
     };
     std::vector<Estimate> estimates;
-    estimates.reserve(size_t(texts.size()));
+    estimates.reserve(size_t(n));
     int widest = 0;
-    for (qsizetype i = 0; i < texts.size(); ++i) {
-        float sum = 0;
-        bool simple = true;
-        for (const QChar ch : texts[i]) {
-            const char16_t c = ch.unicode();
-            if (!simpleCharacter(c)) {
-                simple = false;
-                break;
+    for (qsizetype i = 0; i < n; ++i) {
+        float e = estimate[size_t(i)];
+        if (e == kLater) {
+            float sum = 0;
+            e = 0;
+            for (const QChar ch : text[i]) {
+                const char16_t c = ch.unicode();
+                if (!simpleCharacter(c)) {
+                    e = kComplex;
+                    break;
+                }
+                float& a = advance[c];
+                if (a < 0)
+                    a = float(fmf.horizontalAdvance(ch));
+                sum += a;
             }
-            float& a = advance[c];
-            if (a < 0)
-                a = float(fmf.horizontalAdvance(ch));
-            sum += a;
+            if (e != kComplex)
+                e = sum;
         }
-        if (simple)
-            estimates.push_back({sum, i});
+        if (e == kComplex)
+            widest = std::max(widest, fm.horizontalAdvance(text[i]));
         else
-            widest = std::max(widest, fm.horizontalAdvance(texts[i]));
+            estimates.push_back({e, i});
     }
     const auto byWidth = [](const Estimate& a, const Estimate& b) { return a.width > b.width; };
     const size_t exact = std::min(estimates.size(), size_t(kExactlyMeasuredTexts));

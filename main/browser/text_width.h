@@ -15,5 +15,7 @@ int widestTextWidth(const QFont& font, const QStringList& texts);
 
 // How many of the widest estimates are measured exactly.
 inline constexpr int kExactlyMeasuredTexts = 256;
+// From this many texts on, a few threads share the estimates.
+inline constexpr qsizetype kParallelEstimatesFrom = 8192;
 
 } // namespace quillon

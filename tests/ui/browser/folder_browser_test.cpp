@@ -477,21 +477,28 @@ TEST_F(BrowserTest, EscInTheFolderTreeTogglesWideView) {
 
 TEST(TextWidth, WidestMatchesMeasuringEveryText) {
     // Many texts of nearly equal width, kana and ideographs, combining marks and a surrogate
-    // pair: the quick path must give what measuring each one gives.
-    QStringList texts;
-    for (int i = 0; i < 3000; ++i)
-        texts << QStringLiteral("DSC_%1.JPG").arg(i, 5, 10, QChar('0'));
-    texts << QStringLiteral("動画ファイル_01.avi") << QStringLiteral("e\u0301\u0301\u0301.txt")
-          << QStringLiteral("\U0001F600 smile.png") << QStringLiteral("iiiiiiiiiiiiiiiiiiiii")
-          << QStringLiteral("WWWWWWWWWWWWWW");
-    for (int points : {8, 9, 13}) {
-        QFont font = QApplication::font();
-        font.setPointSize(points);
-        const QFontMetrics fm(font);
-        int widest = 0;
-        for (const QString& t : texts)
-            widest = std::max(widest, fm.horizontalAdvance(t));
-        EXPECT_EQ(widestTextWidth(font, texts), widest) << points;
+    // pair: the quick path must give what measuring each one gives; in long lists too, whose
+    // estimates threads share, with the odd texts among every thread's share.
+    const QStringList odd = {QStringLiteral("動画ファイル_01.avi"), QStringLiteral("e\u0301\u0301\u0301.txt"),
+                             QStringLiteral("\U0001F600 smile.png"), QStringLiteral("iiiiiiiiiiiiiiiiiiiii"),
+                             QStringLiteral("WWWWWWWWWWWWWW"), QStringLiteral("ｶﾀｶﾅとひらがなの長い名前のファイル.mp4")};
+    for (const qsizetype count : {qsizetype(3000), kParallelEstimatesFrom + 3000}) {
+        QStringList texts;
+        for (qsizetype i = 0; i < count; ++i) {
+            texts << QStringLiteral("DSC_%1.JPG").arg(i, 5, 10, QChar('0'));
+            if (i % (count / 5) == 0)
+                texts << odd[(i / (count / 5)) % odd.size()];
+        }
+        texts << odd;
+        for (int points : {8, 9, 13}) {
+            QFont font = QApplication::font();
+            font.setPointSize(points);
+            const QFontMetrics fm(font);
+            int widest = 0;
+            for (const QString& t : texts)
+                widest = std::max(widest, fm.horizontalAdvance(t));
+            EXPECT_EQ(widestTextWidth(font, texts), widest) << points << " " << count;
+        }
     }
     EXPECT_EQ(widestTextWidth(QApplication::font(), {}), 0);
 }

@@ -1,6 +1,7 @@
 #include "main/browser/drives.h"
 #include "platform/linux_system_figures.h"
 #include "main/browser/folder_listing.h"
+#include "main/browser/list_box.h"
 #include "main/browser/search.h"
 #include "tests/support/gtest_qt.h"
 
@@ -10,6 +11,10 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
 
 using namespace quillon;
 
@@ -154,6 +159,70 @@ TEST(FolderRead, BigFoldersGiveEveryFileOnce) {
     EXPECT_FALSE(names.contains("sub"));
     EXPECT_EQ(bytes, expectedBytes);
     EXPECT_GT(calls, 0);
+}
+
+// The names-first scan agrees with readFiles on which entries are files and what they add up
+// to, in small folders and in big ones (where links are examined with the names and the other
+// sizes are added up afterwards): links to folders left out, links to files counted at their
+// target's size, a dangling link as an empty file, a folder name that sorts among the files.
+TEST(FolderScan, SameFilesAndTotalAsReadFiles) {
+    for (const int n : {3, 5000}) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString root = dir.path();
+        for (int i = 0; i < n; ++i) {
+            QFile f(root + QString("/f%1").arg(i));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(i % 11 + 1, 'x'));
+        }
+        QDir(root).mkdir("f1x");
+        ASSERT_TRUE(QFile::link(root + "/f1x", root + "/link-to-folder"));
+        ASSERT_TRUE(QFile::link(root + "/f2", root + "/link-to-f2"));
+        ASSERT_TRUE(QFile::link(root + "/gone", root + "/dangling"));
+
+        const auto expected = listing::readFiles(root);
+        QStringList expectedNames;
+        double expectedTotal = 0;
+        for (const auto& f : expected) {
+            expectedNames << f.name;
+            expectedTotal += double(f.size);
+        }
+        int calls = 0;
+        const auto scan = listing::scanFiles(root, [&] { ++calls; });
+        EXPECT_EQ(scan->names(), expectedNames) << n; // also the same order
+        EXPECT_EQ(scan->names().size(), n + 2) << n;
+        EXPECT_TRUE(scan->names().contains("dangling"));
+        EXPECT_FALSE(scan->names().contains("link-to-folder"));
+        EXPECT_EQ(scan->totalBytes([&] { ++calls; }), expectedTotal) << n;
+        EXPECT_EQ(scan->totalBytes(), expectedTotal) << n; // asking again waits for nothing
+    }
+    EXPECT_TRUE(listing::scanFiles("/nonexistent-folder-of-the-test")->names().isEmpty());
+    EXPECT_EQ(listing::scanFiles("/nonexistent-folder-of-the-test")->totalBytes(), 0);
+}
+
+// The sort key is the case-folded text, also where the quick path for ASCII applies (the
+// characters beside 'A' and 'Z' stay as they are).
+TEST(ListOrder, SortKeyIsTheCaseFoldedText) {
+    const QString texts[] = {"", "abc", "ABC", "Video_Clip_01.AVI", "@[`{AZaz~\x7f", "StraSSe",
+                             "Straße", "İstanbul", "ＡＢＣ.mp4", "動画A.avi", "ΣΑΣ", "x\u0130"};
+    for (const QString& t : texts)
+        EXPECT_EQ(listSortKey(t), t.toCaseFolded()) << t.toStdString();
+}
+
+// Big lists are sorted in slices and merged: the result is the one stable sort by the folded
+// text, also for rows equal but for case that end up in different slices.
+TEST(ListOrder, ShareOfThreadsSortsAsOneStableSort) {
+    const QString stems[] = {"Abc", "aBC", "abc", "ABD", "é", "É", "z", "Ｚ", "a", "", "日本"};
+    for (const size_t n : {size_t(50), kParallelSortFrom, kParallelSortFrom * 3 + 7}) {
+        QStringList texts;
+        for (size_t i = 0; i < n; ++i)
+            texts << stems[(i * 7) % std::size(stems)] + QString::number((i * 31) % 5);
+        QStringList expected = texts;
+        std::stable_sort(expected.begin(), expected.end(), listTextLess);
+        QStringList sorted = texts;
+        sortListTexts(sorted);
+        ASSERT_EQ(sorted, expected) << n;
+    }
 }
 
 TEST(Drives, MountPointsOfRealFileSystems) {
