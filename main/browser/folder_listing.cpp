@@ -43,6 +43,29 @@ std::optional<qint64> fileSize(int dirFd, const char* name) {
 // Big folders are examined by a few threads at once; stat dominates the listing time.
 constexpr size_t kParallelFrom = 4096;
 
+// Events every thirty entries; in a long folder at most every 25 ms, which keeps the window
+// answering on a slow mount without paying for an event round per thirty names.
+class EventPacer {
+public:
+    explicit EventPacer(const std::function<void()>& events) : events_(events) {}
+    void entry(size_t listed) {
+        if (!events_ || ++visited_ % 30 != 0)
+            return;
+        if (listed >= kParallelFrom) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now - last_ < std::chrono::milliseconds(25))
+                return;
+            last_ = now;
+        }
+        events_();
+    }
+
+private:
+    const std::function<void()>& events_;
+    size_t visited_ = 0;
+    std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+};
+
 } // namespace
 
 std::vector<FileEntry> readFiles(const QString& folder, const std::function<void()>& everyThirty) {
@@ -52,17 +75,13 @@ std::vector<FileEntry> readFiles(const QString& folder, const std::function<void
         return files;
     const int fd = ::dirfd(dir);
     std::vector<RawEntry> raw;
-    int visited = 0;
-    bool small = true;
+    EventPacer pacer(everyThirty);
     while (const dirent* e = ::readdir(dir)) {
         const char* n = e->d_name;
         const bool dots = n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0));
         if (!dots && e->d_type != DT_DIR)
             raw.push_back({n, e->d_type});
-        if (small && raw.size() >= kParallelFrom)
-            small = false;
-        if (++visited % 30 == 0 && everyThirty && small)
-            everyThirty();
+        pacer.entry(raw.size());
     }
 
     if (raw.size() < kParallelFrom) {
@@ -195,8 +214,7 @@ std::shared_ptr<FolderScan> scanFiles(const QString& folder,
     pending->dir = dir;
     const int fd = ::dirfd(dir);
     EntryNames& entries = pending->entries;
-    int visited = 0;
-    bool small = true;
+    EventPacer pacer(everyThirty);
     while (const dirent* e = ::readdir(dir)) {
         const char* n = e->d_name;
         const bool dots = n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0));
@@ -205,10 +223,7 @@ std::shared_ptr<FolderScan> scanFiles(const QString& folder,
             entries.buffer.append(n, std::strlen(n) + 1);
             entries.types.push_back(e->d_type);
         }
-        if (small && entries.size() >= kParallelFrom)
-            small = false;
-        if (++visited % 30 == 0 && everyThirty && small)
-            everyThirty();
+        pacer.entry(entries.size());
     }
 
     const size_t count = entries.size();
