@@ -215,6 +215,75 @@ class Bench:
                            check=True)
         return path
 
+    def fresh_app(self):
+        """A new application directory (hard links where possible): no settings, so no resume."""
+        dest = tempfile.mkdtemp(prefix="app-", dir=self.tmp)
+        shutil.rmtree(dest)
+
+        def link(src, dst):
+            try:
+                os.link(src, dst)
+            except OSError:
+                shutil.copy2(src, dst)
+        shutil.copytree(self.app, dest, symlinks=True, copy_function=link)
+        return dest
+
+    def first_frame(self):
+        """Start with a clip argument to its first picture on screen, against mpv's own
+        windows. mpv's first frame is taken at its first "playback-restart" event (the first
+        frame is shown when playback starts), written by a small script."""
+        mpv = shutil.which("mpv")
+        if not shutil.which("ffmpeg"):
+            self.rows.append(("start to first video frame (s)", None, None, "", None,
+                              "<= 1.2x", "no ffmpeg"))
+            return
+        clip = self.clip("firstframe.mp4", "1280x720", 10)
+        script = os.path.join(self.tmp, "first_frame.lua")
+        with open(script, "w") as f:
+            f.write('local out = mp.get_opt("first_frame_log")\n'
+                    'local done = false\n'
+                    'mp.register_event("playback-restart", function()\n'
+                    '    if done then return end\n'
+                    '    done = true\n'
+                    '    local f = io.open(out, "a")\n'
+                    '    f:write("first frame\\n")\n'
+                    '    f:close()\n'
+                    'end)\n')
+        ours, anchors = [], {"gpu": [], "x11": []}
+        for _ in range(self.args.runs):
+            app = self.fresh_app()
+            log = os.path.join(self.tmp, "firstframe.log")
+            if os.path.exists(log):
+                os.remove(log)
+            env = dict(self.env, QUILLON_TEST_LOG=log)
+            t0 = time.perf_counter()
+            p = start([os.path.join(app, "quillon"), clip], env=env)
+            if wait_for_line(log, "first frame", 60):
+                ours.append(time.perf_counter() - t0)
+            end(p)
+            shutil.rmtree(app, ignore_errors=True)
+            if not mpv:
+                continue
+            for vo in anchors:
+                if os.path.exists(log):
+                    os.remove(log)
+                t0 = time.perf_counter()
+                m = start([mpv, "--vo=" + vo, "--ao=null", "--no-config", "--no-osc",
+                           "--geometry=1280x720", "--script=" + script,
+                           "--script-opts=first_frame_log=" + log, clip], env=self.env)
+                if wait_for_line(log, "first frame", 30):
+                    anchors[vo].append(time.perf_counter() - t0)
+                end(m)
+        if not ours:
+            self.rows.append(("start to first video frame (s)", None, None, "", None,
+                              "<= 1.2x", "no first frame"))
+            return
+        o = statistics.median(ours)
+        for vo in ("gpu", "x11"):
+            a = statistics.median(anchors[vo]) if anchors[vo] else None
+            self.add("start to first video frame, clip argument (s)", o, a, "mpv --vo=" + vo,
+                     "<= 1.2x", lambda v, r: "met" if r is not None and r <= 1.2 else "not met")
+
     def software_video(self):
         mpv = shutil.which("mpv")
         if not shutil.which("ffmpeg"):
@@ -298,7 +367,7 @@ class Bench:
         sys.stdout.flush()
 
 
-ROWS = ["idle", "startup", "video", "zip", "folder"]
+ROWS = ["idle", "startup", "firstframe", "video", "zip", "folder"]
 
 
 def main():
@@ -320,6 +389,8 @@ def main():
                     b.idle_and_memory()
                 if "startup" in wanted:
                     b.startup()
+                if "firstframe" in wanted:
+                    b.first_frame()
                 if "video" in wanted:
                     b.software_video()
                 if "zip" in wanted:

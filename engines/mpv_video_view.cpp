@@ -2,6 +2,7 @@
 
 #include "engines/mpv_bridge.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMetaObject>
@@ -16,7 +17,8 @@
 #include <functional>
 
 #ifdef QUILLON_HAVE_MPV
-#include <mpv/render.h>
+#include "engines/mpv_library.h"
+
 #include <mpv/render_gl.h>
 #endif
 
@@ -55,29 +57,49 @@ private:
     std::atomic<bool> pending_{false};
 };
 
-class SwVideoView : public QWidget, public MpvVideoView {
+// The test log (QUILLON_TEST_LOG) gets "first frame" when the first picture of a newly
+// started file is on screen: process tests and the start-up benchmark wait for it.
+void noteFirstFrame() {
+    const QString path = qEnvironmentVariable("QUILLON_TEST_LOG");
+    if (path.isEmpty())
+        return;
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Append))
+        f.write("first frame\n");
+}
+
+// What the lazy view below hands its work to once mpv exists.
+class VideoBackend : public QWidget {
 public:
-    QWidget* widget() override { return this; }
-    bool ensureRenderContext() override { return ctx_ != nullptr; }
+    using QWidget::QWidget;
+    virtual bool ready() const = 0;
+    virtual void clearFrame() = 0;
+    virtual void resumeFrames() = 0;
+};
+
+class SwVideoView : public VideoBackend {
+public:
+    bool ready() const override { return ctx_ != nullptr; }
     void clearFrame() override {
         blank_ = true;
         frame_ = QImage();
         update();
     }
-    void resumeFrames() override { blank_ = false; }
+    void resumeFrames() override {
+        blank_ = false;
+        firstFramePending_ = true;
+    }
 
-    SwVideoView(MpvBridge* bridge, QWidget* parent) : QWidget(parent) {
+    SwVideoView(MpvBridge* bridge, QWidget* parent) : VideoBackend(parent) {
         setAttribute(Qt::WA_OpaquePaintEvent);
-        if (!bridge->isAvailable())
-            return;
         mpv_render_param params[] = {
             {MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW)},
             {MPV_RENDER_PARAM_INVALID, nullptr}};
-        if (mpv_render_context_create(&ctx_, bridge->handle(), params) < 0) {
+        if (mpvApi()->render_context_create(&ctx_, bridge->handle(), params) < 0) {
             ctx_ = nullptr;
             return;
         }
-        mpv_render_context_set_update_callback(
+        mpvApi()->render_context_set_update_callback(
             ctx_,
             [](void* p) {
                 auto* self = static_cast<SwVideoView*>(p);
@@ -88,18 +110,23 @@ public:
     }
     ~SwVideoView() override {
         if (ctx_) {
-            mpv_render_context_set_update_callback(ctx_, nullptr, nullptr);
-            mpv_render_context_free(ctx_);
+            mpvApi()->render_context_set_update_callback(ctx_, nullptr, nullptr);
+            mpvApi()->render_context_free(ctx_);
         }
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        if (frame_.size() == size())
+        if (frame_.size() == size()) {
             p.drawImage(0, 0, frame_);
-        else
+            if (firstFramePending_) {
+                firstFramePending_ = false;
+                noteFirstFrame();
+            }
+        } else {
             p.fillRect(rect(), Qt::black);
+        }
     }
 
 private:
@@ -107,7 +134,7 @@ private:
         gate_.done();
         if (!ctx_)
             return;
-        if (!(mpv_render_context_update(ctx_) & MPV_RENDER_UPDATE_FRAME))
+        if (!(mpvApi()->render_context_update(ctx_) & MPV_RENDER_UPDATE_FRAME))
             return;
         const bool skip = blank_ || !isVisible() || width() <= 0 || height() <= 0;
         if (!skip && frame_.size() != size())
@@ -127,7 +154,7 @@ private:
                                      {MPV_RENDER_PARAM_SKIP_RENDERING, &skipFlag},
                                      {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
                                      {MPV_RENDER_PARAM_INVALID, nullptr}};
-        mpv_render_context_render(ctx_, params);
+        mpvApi()->render_context_render(ctx_, params);
         if (!skip)
             update();
     }
@@ -136,6 +163,7 @@ private:
     QImage frame_;
     UpdateGate gate_;
     bool blank_ = false; // cleared: frames are taken but not shown
+    bool firstFramePending_ = false;
 };
 
 // OpenGL video drawn straight into a native child window with a context of our own: no extra
@@ -157,18 +185,19 @@ protected:
     }
 };
 
-class GlVideoView : public QWidget, public MpvVideoView {
+class GlVideoView : public VideoBackend {
 public:
-    QWidget* widget() override { return this; }
-    bool ensureRenderContext() override { return ctx_ != nullptr; }
+    bool ready() const override { return ctx_ != nullptr; }
     void clearFrame() override {
         blank_ = true;
         paintBlank();
     }
-    void resumeFrames() override { blank_ = false; }
+    void resumeFrames() override {
+        blank_ = false;
+        firstFramePending_ = true;
+    }
 
-    GlVideoView(MpvBridge* bridge, QWidget* parent)
-        : QWidget(parent), bridge_(bridge) {
+    GlVideoView(MpvBridge* bridge, QWidget* parent) : VideoBackend(parent), bridge_(bridge) {
         QSurfaceFormat format = QSurfaceFormat::defaultFormat();
         format.setSwapInterval(0); // never wait for a vertical blank on the GUI thread
         format_ = format;
@@ -178,7 +207,7 @@ public:
         context_.setShareContext(QOpenGLContext::globalShareContext());
         offscreen_.setFormat(format);
         offscreen_.create();
-        if (!bridge->isAvailable() || !context_.create() || !context_.makeCurrent(&offscreen_))
+        if (!context_.create() || !context_.makeCurrent(&offscreen_))
             return;
         mpv_opengl_init_params gl{[](void*, const char* name) -> void* {
                                       QOpenGLContext* c = QOpenGLContext::currentContext();
@@ -192,12 +221,12 @@ public:
             {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &gl},
             {MPV_RENDER_PARAM_ADVANCED_CONTROL, &advanced},
             {MPV_RENDER_PARAM_INVALID, nullptr}};
-        if (mpv_render_context_create(&ctx_, bridge->handle(), params) < 0)
+        if (mpvApi()->render_context_create(&ctx_, bridge->handle(), params) < 0)
             ctx_ = nullptr;
         context_.doneCurrent();
         if (!ctx_)
             return;
-        mpv_render_context_set_update_callback(
+        mpvApi()->render_context_set_update_callback(
             ctx_,
             [](void* p) {
                 auto* self = static_cast<GlVideoView*>(p);
@@ -211,8 +240,8 @@ public:
         if (!ctx_)
             return;
         context_.makeCurrent(&offscreen_);
-        mpv_render_context_set_update_callback(ctx_, nullptr, nullptr);
-        mpv_render_context_free(ctx_);
+        mpvApi()->render_context_set_update_callback(ctx_, nullptr, nullptr);
+        mpvApi()->render_context_free(ctx_);
         context_.doneCurrent();
         bridge_->setRenderReady(false);
     }
@@ -226,7 +255,7 @@ protected:
 private:
     void onUpdate() {
         gate_.done();
-        if (!ctx_ || !(mpv_render_context_update(ctx_) & MPV_RENDER_UPDATE_FRAME))
+        if (!ctx_ || !(mpvApi()->render_context_update(ctx_) & MPV_RENDER_UPDATE_FRAME))
             return;
         if (!blank_ && ensureSurface() && surface_->isExposed() && isVisible()) {
             renderToWindow();
@@ -242,7 +271,7 @@ private:
                                      {MPV_RENDER_PARAM_SKIP_RENDERING, &skip},
                                      {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
                                      {MPV_RENDER_PARAM_INVALID, nullptr}};
-        mpv_render_context_render(ctx_, params);
+        mpvApi()->render_context_render(ctx_, params);
         context_.doneCurrent();
     }
 
@@ -272,9 +301,13 @@ private:
                                      {MPV_RENDER_PARAM_FLIP_Y, &flip},
                                      {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
                                      {MPV_RENDER_PARAM_INVALID, nullptr}};
-        mpv_render_context_render(ctx_, params);
+        mpvApi()->render_context_render(ctx_, params);
         context_.swapBuffers(surface_);
-        mpv_render_context_report_swap(ctx_);
+        mpvApi()->render_context_report_swap(ctx_);
+        if (firstFramePending_) {
+            firstFramePending_ = false;
+            noteFirstFrame();
+        }
     }
 
     MpvBridge* bridge_;
@@ -306,14 +339,64 @@ private:
     mpv_render_context* ctx_ = nullptr;
     UpdateGate gate_;
     bool blank_ = false; // cleared: black until mpv has a new frame
+    bool firstFramePending_ = false;
+};
+
+// The view the engine holds from start-up: black, and nothing more, until the first file is
+// loaded. Only then are mpv, the choice between OpenGL and software (which makes a probe
+// context), the GL context and the surfaces made: none of that is start-up work.
+class LazyVideoView : public QWidget, public MpvVideoView {
+public:
+    LazyVideoView(MpvBridge* bridge, QWidget* parent) : QWidget(parent), bridge_(bridge) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+    ~LazyVideoView() override {
+        delete backend_; // its render context goes before the bridge's mpv
+    }
+
+    QWidget* widget() override { return this; }
+    bool ensureRenderContext() override {
+        if (backend_)
+            return backend_->ready();
+        if (!bridge_->start())
+            return false;
+        if (mpvUsesOpenGl())
+            backend_ = new GlVideoView(bridge_, this);
+        else
+            backend_ = new SwVideoView(bridge_, this);
+        backend_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        backend_->setGeometry(rect());
+        backend_->show();
+        return backend_->ready();
+    }
+    void clearFrame() override {
+        if (backend_)
+            backend_->clearFrame();
+    }
+    void resumeFrames() override {
+        if (backend_)
+            backend_->resumeFrames();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!backend_)
+            QPainter(this).fillRect(rect(), Qt::black);
+    }
+    void resizeEvent(QResizeEvent*) override {
+        if (backend_)
+            backend_->setGeometry(rect());
+    }
+
+private:
+    MpvBridge* bridge_;
+    VideoBackend* backend_ = nullptr; // a child; made by ensureRenderContext()
 };
 
 } // namespace
 
 MpvVideoView* makeMpvVideoView(MpvBridge* bridge, QWidget* parent) {
-    if (mpvUsesOpenGl())
-        return new GlVideoView(bridge, parent);
-    return new SwVideoView(bridge, parent);
+    return new LazyVideoView(bridge, parent);
 }
 
 #else
