@@ -9,6 +9,7 @@ Needs Xvfb; mpv, unzip and find for the anchors (a row whose anchor is missing s
 Every program started here is ended when the script ends."""
 import argparse
 import os
+import re
 import shutil
 import signal
 import statistics
@@ -268,7 +269,9 @@ class Bench:
                 if os.path.exists(log):
                     os.remove(log)
                 t0 = time.perf_counter()
-                m = start([mpv, "--vo=" + vo, "--ao=null", "--no-config", "--no-osc",
+                # --gpu-sw: mpv turns down a software OpenGL (Xvfb's) unless told to take it.
+                vo_args = ["--vo=gpu", "--gpu-sw=yes"] if vo == "gpu" else ["--vo=" + vo]
+                m = start([mpv] + vo_args + ["--ao=null", "--no-config", "--no-osc",
                            "--geometry=1280x720", "--script=" + script,
                            "--script-opts=first_frame_log=" + log, clip], env=self.env)
                 if wait_for_line(log, "first frame", 30):
@@ -302,14 +305,44 @@ class Bench:
             return used
 
         p, _, _ = self.program([clip], extra_env={"QUILLON_MPV_RENDER": "sw"})
+        time.sleep(1)
+        shown = self.video_window_size()
         ours = measure(p)
-        anchor = None
-        if mpv:
-            anchor = measure(start([mpv, "--vo=x11", "--ao=null", "--no-config",
-                                    "--geometry=1280x720", clip], env=self.env))
-        self.add("720p playing, software video path (CPU s over %d s)" % window, ours, anchor,
-                 "mpv --vo=x11", "<= 1.3x",
-                 lambda v, r: "met" if r is not None and r <= 1.3 else "not met")
+
+        def mpv_x11(geometry):
+            return measure(start([mpv, "--vo=x11", "--ao=null", "--no-config",
+                                  "--geometry=" + geometry, clip], env=self.env))
+        work = "720p playing, software video path (CPU s over %d s)" % window
+        met = lambda v, r: "met" if r is not None and r <= 1.3 else "not met"
+        self.add(work, ours, mpv_x11("1280x720") if mpv else None, "mpv --vo=x11, 1280x720",
+                 "<= 1.3x", met)
+        # The program shows the video at the size of its player window and mpv scales to its
+        # window the same way: the same picture size costs the same scaling.
+        if mpv and shown:
+            self.add(work, ours, mpv_x11(shown), "mpv --vo=x11 at the shown size " + shown,
+                     "<= 1.3x", met)
+
+    def video_window_size(self):
+        """WxH of the video's own window: the deepest window below the player window."""
+        try:
+            tree = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True,
+                                  text=True, env=self.env, timeout=10).stdout
+        except (OSError, subprocess.TimeoutExpired):
+            return None
+        inside, base, best = False, 0, (0, None)
+        for line in tree.splitlines():
+            m = re.match(r'^(\s*)0x[0-9a-f]+ .*?\s(\d+)x(\d+)[+-]', line)
+            if not m:
+                continue
+            depth = len(m.group(1))
+            if '"Quillon - ' in line:
+                inside, base = True, depth
+                continue
+            if inside and depth <= base:
+                inside = False
+            if inside and depth > best[0]:
+                best = (depth, "%sx%s" % (m.group(2), m.group(3)))
+        return best[1]
 
     def zip_listing(self):
         unzip = shutil.which("unzip")

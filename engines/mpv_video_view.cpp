@@ -92,6 +92,10 @@ public:
 
     SwVideoView(MpvBridge* bridge, QWidget* parent) : VideoBackend(parent) {
         setAttribute(Qt::WA_OpaquePaintEvent);
+        // A window of its own: a frame repaints and flushes only this rectangle, never the
+        // whole top-level window (which is composited through OpenGL as soon as a web view has
+        // joined it).
+        setAttribute(Qt::WA_NativeWindow);
         mpv_render_param params[] = {
             {MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW)},
             {MPV_RENDER_PARAM_INVALID, nullptr}};
@@ -116,9 +120,16 @@ public:
     }
 
 protected:
+    bool event(QEvent* e) override {
+        // Clicks go through the native window to the engine below.
+        if (e->type() == QEvent::WinIdChange && windowHandle())
+            windowHandle()->setFlag(Qt::WindowTransparentForInput);
+        return VideoBackend::event(e);
+    }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         if (frame_.size() == size()) {
+            p.setCompositionMode(QPainter::CompositionMode_Source);
             p.drawImage(0, 0, frame_);
             if (firstFramePending_) {
                 firstFramePending_ = false;
@@ -139,10 +150,7 @@ private:
         const bool skip = blank_ || !isVisible() || width() <= 0 || height() <= 0;
         if (!skip && frame_.size() != size())
             frame_ = QImage(size(), QImage::Format_RGB32);
-        QImage scratch;
-        QImage& target = skip ? scratch : frame_;
-        if (skip)
-            scratch = QImage(16, 16, QImage::Format_RGB32);
+        QImage& target = skip ? skipTarget_ : frame_;
         int sz[2] = {target.width(), target.height()};
         size_t stride = size_t(target.bytesPerLine());
         int skipFlag = skip ? 1 : 0;
@@ -160,7 +168,10 @@ private:
     }
 
     mpv_render_context* ctx_ = nullptr;
+    // Rendered at the displayed size in the backing store's own format (RGB32 on X), so the
+    // paint is a plain copy.
     QImage frame_;
+    QImage skipTarget_{16, 16, QImage::Format_RGB32}; // what a skipped frame is "drawn" into
     UpdateGate gate_;
     bool blank_ = false; // cleared: frames are taken but not shown
     bool firstFramePending_ = false;
