@@ -131,8 +131,8 @@ protected:
         if (frame_.size() == size()) {
             p.setCompositionMode(QPainter::CompositionMode_Source);
             p.drawImage(0, 0, frame_);
-            if (firstFramePending_) {
-                firstFramePending_ = false;
+            if (firstFrameRendered_) {
+                firstFrameRendered_ = false;
                 noteFirstFrame();
             }
         } else {
@@ -163,8 +163,14 @@ private:
                                      {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
                                      {MPV_RENDER_PARAM_INVALID, nullptr}};
         mpvApi()->render_context_render(ctx_, params);
-        if (!skip)
+        if (!skip) {
+            // A paint before this (an expose) showed the file before's last frame.
+            if (firstFramePending_) {
+                firstFramePending_ = false;
+                firstFrameRendered_ = true;
+            }
             update();
+        }
     }
 
     mpv_render_context* ctx_ = nullptr;
@@ -174,7 +180,8 @@ private:
     QImage skipTarget_{16, 16, QImage::Format_RGB32}; // what a skipped frame is "drawn" into
     UpdateGate gate_;
     bool blank_ = false; // cleared: frames are taken but not shown
-    bool firstFramePending_ = false;
+    bool firstFramePending_ = false;  // a file has started; none of its frames rendered yet
+    bool firstFrameRendered_ = false; // its first frame is in frame_, not yet painted
 };
 
 // OpenGL video drawn straight into a native child window with a context of our own: no extra
@@ -269,7 +276,7 @@ private:
         if (!ctx_ || !(mpvApi()->render_context_update(ctx_) & MPV_RENDER_UPDATE_FRAME))
             return;
         if (!blank_ && ensureSurface() && surface_->isExposed() && isVisible()) {
-            renderToWindow();
+            renderToWindow(true);
             return;
         }
         // Hidden: let mpv count the frame as shown so playback keeps its pace.
@@ -295,7 +302,8 @@ private:
         context_.swapBuffers(surface_);
     }
 
-    void renderToWindow() {
+    // newFrame: mpv has a new frame for us (not a redraw after an expose).
+    void renderToWindow(bool newFrame = false) {
         if (blank_) {
             paintBlank();
             return;
@@ -315,7 +323,7 @@ private:
         mpvApi()->render_context_render(ctx_, params);
         context_.swapBuffers(surface_);
         mpvApi()->render_context_report_swap(ctx_);
-        if (firstFramePending_) {
+        if (newFrame && firstFramePending_) {
             firstFramePending_ = false;
             noteFirstFrame();
         }
