@@ -304,9 +304,13 @@ class Bench:
             end(p)
             return used
 
-        p, _, _ = self.program([clip], extra_env={"QUILLON_MPV_RENDER": "sw"})
-        time.sleep(1)
+        # The size the video is shown at: the same layout draws it through OpenGL into a window
+        # of its own, which X can measure.
+        p, _, _ = self.program([clip], extra_env={"QUILLON_MPV_RENDER": "gl"})
+        time.sleep(4)
         shown = self.video_window_size()
+        end(p)
+        p, _, _ = self.program([clip], extra_env={"QUILLON_MPV_RENDER": "sw"})
         ours = measure(p)
 
         def mpv_x11(geometry):

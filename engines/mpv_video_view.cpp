@@ -92,10 +92,6 @@ public:
 
     SwVideoView(MpvBridge* bridge, QWidget* parent) : VideoBackend(parent) {
         setAttribute(Qt::WA_OpaquePaintEvent);
-        // A window of its own: a frame repaints and flushes only this rectangle, never the
-        // whole top-level window (which is composited through OpenGL as soon as a web view has
-        // joined it).
-        setAttribute(Qt::WA_NativeWindow);
         mpv_render_param params[] = {
             {MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW)},
             {MPV_RENDER_PARAM_INVALID, nullptr}};
@@ -120,12 +116,6 @@ public:
     }
 
 protected:
-    bool event(QEvent* e) override {
-        // Clicks go through the native window to the engine below.
-        if (e->type() == QEvent::WinIdChange && windowHandle())
-            windowHandle()->setFlag(Qt::WindowTransparentForInput);
-        return VideoBackend::event(e);
-    }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         if (frame_.size() == size()) {
