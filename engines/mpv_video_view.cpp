@@ -2,6 +2,7 @@
 
 #include "engines/mpv_bridge.h"
 
+#include <QBackingStore>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -66,6 +67,13 @@ void noteFirstFrame() {
     QFile f(path);
     if (f.open(QIODevice::WriteOnly | QIODevice::Append))
         f.write("first frame\n");
+}
+
+// Whether windows reach a screen (not the offscreen or minimal platform, where only the
+// widgets' own painting can be read back).
+bool hasRealWindows() {
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
 // What the lazy view below hands its work to once mpv exists.
@@ -351,6 +359,186 @@ private:
     bool firstFramePending_ = false;
 };
 
+// Software video on a platform with real windows: frames go straight from mpv into the
+// backing store of a window of the view's own, at the shown size, and only that window is
+// flushed. Painted through the widgets instead, every frame would repaint the top-level window,
+// and once a web view has been in it that means compositing the whole window through OpenGL
+// (four times the processor time of the plain case).
+class SwSurface : public QWindow {
+public:
+    SwSurface() {
+        setSurfaceType(QSurface::RasterSurface);
+        setFlag(Qt::WindowTransparentForInput); // clicks go to the engine below
+    }
+    QBackingStore store{this};
+    std::function<void()> onExposed;
+
+protected:
+    void exposeEvent(QExposeEvent*) override {
+        if (isExposed() && onExposed)
+            onExposed();
+    }
+};
+
+class SwWindowView : public VideoBackend {
+public:
+    bool ready() const override { return ctx_ != nullptr; }
+    void clearFrame() override {
+        blank_ = true;
+        hasFrame_ = false;
+        paintBlank();
+    }
+    void resumeFrames() override {
+        blank_ = false;
+        firstFramePending_ = true;
+    }
+
+    SwWindowView(MpvBridge* bridge, QWidget* parent) : VideoBackend(parent) {
+        makeSurface();
+        mpv_render_param params[] = {
+            {MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW)},
+            {MPV_RENDER_PARAM_INVALID, nullptr}};
+        if (mpvApi()->render_context_create(&ctx_, bridge->handle(), params) < 0) {
+            ctx_ = nullptr;
+            return;
+        }
+        mpvApi()->render_context_set_update_callback(
+            ctx_,
+            [](void* p) {
+                auto* self = static_cast<SwWindowView*>(p);
+                self->gate_.post(self, [self] { self->renderFrame(); });
+            },
+            this);
+        bridge->setRenderReady(true);
+    }
+    ~SwWindowView() override {
+        if (ctx_) {
+            mpvApi()->render_context_set_update_callback(ctx_, nullptr, nullptr);
+            mpvApi()->render_context_free(ctx_);
+        }
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override {
+        if (ensureSurface())
+            container_->setGeometry(rect());
+    }
+
+private:
+    // The backing store's image at the window's size in device pixels, or null when it is not
+    // one mpv can write into (then frames go through frame_ and a painter).
+    QImage* storeImage(const QSize& size) {
+        QBackingStore& store = surface_->store;
+        if (store.size() != size)
+            store.resize(size);
+        store.beginPaint(QRect(QPoint(), size));
+        QPaintDevice* dev = store.paintDevice();
+        if (dev && dev->devType() == QInternal::Image) {
+            auto* image = static_cast<QImage*>(dev);
+            if (image->format() == QImage::Format_RGB32 && !image->isNull())
+                return image;
+        }
+        return nullptr;
+    }
+
+    void renderFrame() {
+        gate_.done();
+        if (!ctx_ || !(mpvApi()->render_context_update(ctx_) & MPV_RENDER_UPDATE_FRAME))
+            return;
+        const bool show = !blank_ && isVisible() && ensureSurface() && surface_->isExposed() &&
+                          width() > 0 && height() > 0;
+        if (!show) {
+            render(skipTarget_, true); // taken, so that playback keeps its pace
+            return;
+        }
+        const QSize size = surface_->size();
+        QImage* image = storeImage(size);
+        if (image) {
+            render(*image, false);
+        } else {
+            if (frame_.size() != size)
+                frame_ = QImage(size, QImage::Format_RGB32);
+            render(frame_, false);
+            QPainter p(surface_->store.paintDevice());
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.drawImage(0, 0, frame_);
+        }
+        surface_->store.endPaint();
+        surface_->store.flush(QRect(QPoint(), size));
+        hasFrame_ = true;
+        if (firstFramePending_) {
+            firstFramePending_ = false;
+            noteFirstFrame();
+        }
+    }
+
+    void render(QImage& target, bool skip) {
+        int sz[2] = {target.width(), target.height()};
+        size_t stride = size_t(target.bytesPerLine());
+        int skipFlag = skip ? 1 : 0;
+        int block = 0;
+        mpv_render_param params[] = {{MPV_RENDER_PARAM_SW_SIZE, sz},
+                                     {MPV_RENDER_PARAM_SW_FORMAT, const_cast<char*>("bgr0")},
+                                     {MPV_RENDER_PARAM_SW_STRIDE, &stride},
+                                     {MPV_RENDER_PARAM_SW_POINTER, target.bits()},
+                                     {MPV_RENDER_PARAM_SKIP_RENDERING, &skipFlag},
+                                     {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
+                                     {MPV_RENDER_PARAM_INVALID, nullptr}};
+        mpvApi()->render_context_render(ctx_, params);
+    }
+
+    void paintBlank() {
+        if (!ensureSurface() || !surface_->isExposed())
+            return;
+        const QSize size = surface_->size();
+        if (surface_->store.size() != size)
+            surface_->store.resize(size);
+        surface_->store.beginPaint(QRect(QPoint(), size));
+        QPainter(surface_->store.paintDevice()).fillRect(QRect(QPoint(), size), Qt::black);
+        surface_->store.endPaint();
+        surface_->store.flush(QRect(QPoint(), size));
+    }
+
+    // An expose shows the last frame again (the backing store keeps it), or black.
+    void onExposed() {
+        if (blank_ || !hasFrame_ || surface_->store.size() != surface_->size()) {
+            hasFrame_ = false;
+            paintBlank();
+            return;
+        }
+        surface_->store.flush(QRect(QPoint(), surface_->size()));
+    }
+
+    // As with the OpenGL view, a top-level window made again can take the embedded window
+    // with it: a new surface and container are made on next use.
+    void makeSurface() {
+        delete container_.data();
+        surface_ = new SwSurface;
+        container_ = QWidget::createWindowContainer(surface_, this);
+        container_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        container_->setGeometry(rect());
+        surface_->onExposed = [this] { onExposed(); };
+        hasFrame_ = false;
+    }
+    bool ensureSurface() {
+        if (!surface_ || !container_) {
+            makeSurface();
+            container_->show();
+        }
+        return surface_ != nullptr;
+    }
+
+    QPointer<SwSurface> surface_; // owned by the container
+    QPointer<QWidget> container_;
+    mpv_render_context* ctx_ = nullptr;
+    QImage frame_; // only when the backing store is not an RGB32 image
+    QImage skipTarget_{16, 16, QImage::Format_RGB32};
+    UpdateGate gate_;
+    bool blank_ = false;
+    bool hasFrame_ = false; // the backing store holds a frame of the current size
+    bool firstFramePending_ = false;
+};
+
 // The view the engine holds from start-up: black, and nothing more, until the first file is
 // loaded. Only then are mpv, the choice between OpenGL and software (which makes a probe
 // context), the GL context and the surfaces made: none of that is start-up work.
@@ -371,6 +559,8 @@ public:
             return false;
         if (mpvUsesOpenGl())
             backend_ = new GlVideoView(bridge_, this);
+        else if (hasRealWindows())
+            backend_ = new SwWindowView(bridge_, this);
         else
             backend_ = new SwVideoView(bridge_, this);
         backend_->setAttribute(Qt::WA_TransparentForMouseEvents);

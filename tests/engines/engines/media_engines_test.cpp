@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTextStream>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -68,7 +69,9 @@ QString MediaEngines::broken_;
 
 TEST(MediaVideoPath, OpenGlUnderXSoftwareOffscreen) {
     const QString platform = QGuiApplication::platformName();
-    EXPECT_EQ(mpvUsesOpenGl(), platform == QLatin1String("xcb")) << platform.toStdString();
+    const bool forcedSoftware = qgetenv("QUILLON_MPV_RENDER") == "sw";
+    EXPECT_EQ(mpvUsesOpenGl(), platform == QLatin1String("xcb") && !forcedSoftware)
+        << platform.toStdString();
 }
 
 TEST_F(MediaEngines, OlderOpensTheClipWithItsDurationSizeAndRate) {
@@ -233,9 +236,15 @@ TEST_F(MediaEngines, OlderReportsBrokenAndMissingFiles) {
 // Pixels of the engine's picture (its upper half: the control bar is at the bottom) as it shows
 // now that are not black.
 int litPixels(QWidget* w) {
-    const QImage shot = w->grab(QRect(0, 0, w->width(), w->height() / 2))
-                            .toImage()
-                            .convertToFormat(QImage::Format_RGB32);
+    // On X the video has a window of its own, which only the screen shows.
+    const QRect area(0, 0, w->width(), w->height() / 2);
+    const QPoint at = w->mapToGlobal(QPoint(0, 0));
+    const QImage shot =
+        (QGuiApplication::platformName() == QLatin1String("xcb")
+             ? w->screen()->grabWindow(0, at.x(), at.y(), area.width(), area.height())
+             : w->grab(area))
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
     int lit = 0;
     for (int y = 0; y < shot.height(); y += 4)
         for (int x = 0; x < shot.width(); x += 4)
