@@ -9,6 +9,7 @@ Needs Xvfb; mpv, unzip and find for the anchors (a row whose anchor is missing s
 Every program started here is ended when the script ends."""
 import argparse
 import os
+import re
 import shutil
 import signal
 import statistics
@@ -215,6 +216,77 @@ class Bench:
                            check=True)
         return path
 
+    def fresh_app(self):
+        """A new application directory (hard links where possible): no settings, so no resume."""
+        dest = tempfile.mkdtemp(prefix="app-", dir=self.tmp)
+        shutil.rmtree(dest)
+
+        def link(src, dst):
+            try:
+                os.link(src, dst)
+            except OSError:
+                shutil.copy2(src, dst)
+        shutil.copytree(self.app, dest, symlinks=True, copy_function=link)
+        return dest
+
+    def first_frame(self):
+        """Start with a clip argument to its first picture on screen, against mpv's own
+        windows. mpv's first frame is taken at its first "playback-restart" event (the first
+        frame is shown when playback starts), written by a small script."""
+        mpv = shutil.which("mpv")
+        if not shutil.which("ffmpeg"):
+            self.rows.append(("start to first video frame (s)", None, None, "", None,
+                              "<= 1.2x", "no ffmpeg"))
+            return
+        clip = self.clip("firstframe.mp4", "1280x720", 10)
+        script = os.path.join(self.tmp, "first_frame.lua")
+        with open(script, "w") as f:
+            f.write('local out = mp.get_opt("first_frame_log")\n'
+                    'local done = false\n'
+                    'mp.register_event("playback-restart", function()\n'
+                    '    if done then return end\n'
+                    '    done = true\n'
+                    '    local f = io.open(out, "a")\n'
+                    '    f:write("first frame\\n")\n'
+                    '    f:close()\n'
+                    'end)\n')
+        ours, anchors = [], {"gpu": [], "x11": []}
+        for _ in range(self.args.runs):
+            app = self.fresh_app()
+            log = os.path.join(self.tmp, "firstframe.log")
+            if os.path.exists(log):
+                os.remove(log)
+            env = dict(self.env, QUILLON_TEST_LOG=log)
+            t0 = time.perf_counter()
+            p = start([os.path.join(app, "quillon"), clip], env=env)
+            if wait_for_line(log, "first frame", 60):
+                ours.append(time.perf_counter() - t0)
+            end(p)
+            shutil.rmtree(app, ignore_errors=True)
+            if not mpv:
+                continue
+            for vo in anchors:
+                if os.path.exists(log):
+                    os.remove(log)
+                t0 = time.perf_counter()
+                # --gpu-sw: mpv turns down a software OpenGL (Xvfb's) unless told to take it.
+                vo_args = ["--vo=gpu", "--gpu-sw=yes"] if vo == "gpu" else ["--vo=" + vo]
+                m = start([mpv] + vo_args + ["--ao=null", "--no-config", "--no-osc",
+                           "--geometry=1280x720", "--script=" + script,
+                           "--script-opts=first_frame_log=" + log, clip], env=self.env)
+                if wait_for_line(log, "first frame", 30):
+                    anchors[vo].append(time.perf_counter() - t0)
+                end(m)
+        if not ours:
+            self.rows.append(("start to first video frame (s)", None, None, "", None,
+                              "<= 1.2x", "no first frame"))
+            return
+        o = statistics.median(ours)
+        for vo in ("gpu", "x11"):
+            a = statistics.median(anchors[vo]) if anchors[vo] else None
+            self.add("start to first video frame, clip argument (s)", o, a, "mpv --vo=" + vo,
+                     "<= 1.2x", lambda v, r: "met" if r is not None and r <= 1.2 else "not met")
+
     def software_video(self):
         mpv = shutil.which("mpv")
         if not shutil.which("ffmpeg"):
@@ -232,15 +304,49 @@ class Bench:
             end(p)
             return used
 
+        # The size the video is shown at: the same layout draws it through OpenGL into a window
+        # of its own, which X can measure.
+        p, _, _ = self.program([clip], extra_env={"QUILLON_MPV_RENDER": "gl"})
+        time.sleep(4)
+        shown = self.video_window_size()
+        end(p)
         p, _, _ = self.program([clip], extra_env={"QUILLON_MPV_RENDER": "sw"})
         ours = measure(p)
-        anchor = None
-        if mpv:
-            anchor = measure(start([mpv, "--vo=x11", "--ao=null", "--no-config",
-                                    "--geometry=1280x720", clip], env=self.env))
-        self.add("720p playing, software video path (CPU s over %d s)" % window, ours, anchor,
-                 "mpv --vo=x11", "<= 1.3x",
-                 lambda v, r: "met" if r is not None and r <= 1.3 else "not met")
+
+        def mpv_x11(geometry):
+            return measure(start([mpv, "--vo=x11", "--ao=null", "--no-config",
+                                  "--geometry=" + geometry, clip], env=self.env))
+        work = "720p playing, software video path (CPU s over %d s)" % window
+        met = lambda v, r: "met" if r is not None and r <= 1.3 else "not met"
+        self.add(work, ours, mpv_x11("1280x720") if mpv else None, "mpv --vo=x11, 1280x720",
+                 "<= 1.3x", met)
+        # The program shows the video at the size of its player window and mpv scales to its
+        # window the same way: the same picture size costs the same scaling.
+        if mpv and shown:
+            self.add(work, ours, mpv_x11(shown), "mpv --vo=x11 at the shown size " + shown,
+                     "<= 1.3x", met)
+
+    def video_window_size(self):
+        """WxH of the video's own window: the deepest window below the player window."""
+        try:
+            tree = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True,
+                                  text=True, env=self.env, timeout=10).stdout
+        except (OSError, subprocess.TimeoutExpired):
+            return None
+        inside, base, best = False, 0, (0, None)
+        for line in tree.splitlines():
+            m = re.match(r'^(\s*)0x[0-9a-f]+ .*?\s(\d+)x(\d+)[+-]', line)
+            if not m:
+                continue
+            depth = len(m.group(1))
+            if '"Quillon - ' in line:
+                inside, base = True, depth
+                continue
+            if inside and depth <= base:
+                inside = False
+            if inside and depth > best[0]:
+                best = (depth, "%sx%s" % (m.group(2), m.group(3)))
+        return best[1]
 
     def zip_listing(self):
         unzip = shutil.which("unzip")
@@ -298,7 +404,7 @@ class Bench:
         sys.stdout.flush()
 
 
-ROWS = ["idle", "startup", "video", "zip", "folder"]
+ROWS = ["idle", "startup", "firstframe", "video", "zip", "folder"]
 
 
 def main():
@@ -320,6 +426,8 @@ def main():
                     b.idle_and_memory()
                 if "startup" in wanted:
                     b.startup()
+                if "firstframe" in wanted:
+                    b.first_frame()
                 if "video" in wanted:
                     b.software_video()
                 if "zip" in wanted:

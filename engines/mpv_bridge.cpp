@@ -4,10 +4,11 @@
 #include <QMetaObject>
 
 #include <clocale>
+#include <utility>
 #include <vector>
 
 #ifdef QUILLON_HAVE_MPV
-#include <mpv/client.h>
+#include "engines/mpv_library.h"
 #endif
 
 namespace quillon::engines {
@@ -80,25 +81,39 @@ QVariant fromNode(const mpv_event_property* p) {
 
 } // namespace
 
-MpvBridge::MpvBridge(QObject* parent) : QObject(parent) {
+MpvBridge::MpvBridge(QObject* parent) : QObject(parent) {}
+
+bool MpvBridge::start() {
+    if (handle_ || startTried_)
+        return handle_ != nullptr;
+    startTried_ = true;
+    const MpvApi* mpv = mpvApi();
+    if (!mpv) {
+        startError_ = mpvLoadError();
+        return false;
+    }
     // libmpv refuses to start unless numbers are formatted the C way.
     std::setlocale(LC_NUMERIC, "C");
-    mpv_handle* h = mpv_create();
-    if (!h)
-        return;
+    mpv_handle* h = mpv->create();
+    if (!h) {
+        startError_ = QStringLiteral("mpv_create failed");
+        return false;
+    }
     for (const auto& o : kOptions)
-        mpv_set_option_string(h, o[0], o[1]);
+        mpv->set_option_string(h, o[0], o[1]);
     // Tests and machines without a sound card pick the audio output through the environment.
     const QByteArray ao = qgetenv("QUILLON_MPV_AO");
-    mpv_set_option_string(h, "ao", ao.isEmpty() ? "pulse,alsa,null" : ao.constData());
-    if (mpv_initialize(h) < 0) {
-        mpv_terminate_destroy(h);
-        return;
+    mpv->set_option_string(h, "ao", ao.isEmpty() ? "pulse,alsa,null" : ao.constData());
+    const int init = mpv->initialize(h);
+    if (init < 0) {
+        startError_ = QString::fromUtf8(mpv->error_string(init));
+        mpv->terminate_destroy(h);
+        return false;
     }
     handle_ = h;
     for (const Observed& o : kObserved)
-        mpv_observe_property(h, 0, o.name, o.format);
-    mpv_set_wakeup_callback(
+        mpv->observe_property(h, 0, o.name, o.format);
+    mpv->set_wakeup_callback(
         h,
         [](void* ctx) {
             auto* self = static_cast<MpvBridge*>(ctx);
@@ -107,13 +122,20 @@ MpvBridge::MpvBridge(QObject* parent) : QObject(parent) {
                     self, [self] { self->drain(); }, Qt::QueuedConnection);
         },
         this);
+    // What was set while there was no instance, in the order it was set. Asynchronous requests
+    // are carried out in the order they are made, so these land before any file is loaded.
+    const auto pending = std::exchange(pending_, {});
+    for (const auto& [name, value] : pending)
+        applyProperty(name.constData(), value);
+    return true;
 }
 
 MpvBridge::~MpvBridge() {
     if (!handle_)
         return;
-    mpv_set_wakeup_callback(handle_, nullptr, nullptr);
-    mpv_terminate_destroy(handle_);
+    const MpvApi* mpv = mpvApi();
+    mpv->set_wakeup_callback(handle_, nullptr, nullptr);
+    mpv->terminate_destroy(handle_);
     handle_ = nullptr;
 }
 
@@ -132,33 +154,42 @@ void MpvBridge::commandBytes(const std::vector<QByteArray>& bytes) {
     for (const QByteArray& b : bytes)
         argv.push_back(b.constData());
     argv.push_back(nullptr);
-    mpv_command_async(handle_, 0, argv.data());
+    mpvApi()->command_async(handle_, 0, argv.data());
 }
 
 void MpvBridge::setProperty(const char* name, const QVariant& value) {
-    if (!handle_)
+    if (handle_) {
+        applyProperty(name, value);
         return;
+    }
+    const QByteArray key(name);
+    pending_.removeIf([&](const QPair<QByteArray, QVariant>& p) { return p.first == key; });
+    pending_.append({key, value});
+}
+
+void MpvBridge::applyProperty(const char* name, const QVariant& value) {
+    const MpvApi* mpv = mpvApi();
     switch (value.typeId()) {
     case QMetaType::Bool: {
         int flag = value.toBool() ? 1 : 0;
-        mpv_set_property_async(handle_, 0, name, MPV_FORMAT_FLAG, &flag);
+        mpv->set_property_async(handle_, 0, name, MPV_FORMAT_FLAG, &flag);
         break;
     }
     case QMetaType::Int:
     case QMetaType::LongLong: {
         int64_t v = value.toLongLong();
-        mpv_set_property_async(handle_, 0, name, MPV_FORMAT_INT64, &v);
+        mpv->set_property_async(handle_, 0, name, MPV_FORMAT_INT64, &v);
         break;
     }
     case QMetaType::Double: {
         double v = value.toDouble();
-        mpv_set_property_async(handle_, 0, name, MPV_FORMAT_DOUBLE, &v);
+        mpv->set_property_async(handle_, 0, name, MPV_FORMAT_DOUBLE, &v);
         break;
     }
     default: {
         QByteArray s = value.toString().toUtf8();
         const char* p = s.constData();
-        mpv_set_property_async(handle_, 0, name, MPV_FORMAT_STRING, &p);
+        mpv->set_property_async(handle_, 0, name, MPV_FORMAT_STRING, &p);
         break;
     }
     }
@@ -173,7 +204,7 @@ void MpvBridge::requestProperties(const QStringList& names, quint64 tag) {
             if (name == QLatin1String(o.name))
                 format = o.format;
         }
-        mpv_get_property_async(handle_, tag, name.toUtf8().constData(), format);
+        mpvApi()->get_property_async(handle_, tag, name.toUtf8().constData(), format);
     }
 }
 
@@ -182,7 +213,7 @@ QImage MpvBridge::screenshotRaw() {
         return {};
     const char* args[] = {"screenshot-raw", "video", nullptr};
     mpv_node result;
-    if (mpv_command_ret(handle_, args, &result) < 0)
+    if (mpvApi()->command_ret(handle_, args, &result) < 0)
         return {};
     QImage image;
     if (result.format == MPV_FORMAT_NODE_MAP) {
@@ -212,7 +243,7 @@ QImage MpvBridge::screenshotRaw() {
                         .copy();
         }
     }
-    mpv_free_node_contents(&result);
+    mpvApi()->free_node_contents(&result);
     return image;
 }
 
@@ -221,7 +252,7 @@ void MpvBridge::drain() {
     if (!handle_)
         return;
     while (true) {
-        mpv_event* e = mpv_wait_event(handle_, 0);
+        mpv_event* e = mpvApi()->wait_event(handle_, 0);
         if (e->event_id == MPV_EVENT_NONE)
             break;
         handleEvent(e);
@@ -259,7 +290,7 @@ void MpvBridge::handleEvent(void* raw) {
     case MPV_EVENT_END_FILE: {
         auto* end = static_cast<mpv_event_end_file*>(e->data);
         const QString text = end->reason == MPV_END_FILE_REASON_ERROR
-                                 ? QString::fromUtf8(mpv_error_string(end->error))
+                                 ? QString::fromUtf8(mpvApi()->error_string(end->error))
                                  : QString();
         emit endFile(int(end->reason), text, end->playlist_entry_id, end->playlist_insert_id,
                      end->playlist_insert_num_entries);
@@ -274,8 +305,14 @@ void MpvBridge::handleEvent(void* raw) {
 
 MpvBridge::MpvBridge(QObject* parent) : QObject(parent) {}
 MpvBridge::~MpvBridge() = default;
+bool MpvBridge::start() {
+    startError_ = QStringLiteral("built without libmpv");
+    return false;
+}
 void MpvBridge::command(const QStringList&) {}
+void MpvBridge::commandBytes(const std::vector<QByteArray>&) {}
 void MpvBridge::setProperty(const char*, const QVariant&) {}
+void MpvBridge::applyProperty(const char*, const QVariant&) {}
 void MpvBridge::requestProperties(const QStringList&, quint64) {}
 QImage MpvBridge::screenshotRaw() {
     return {};

@@ -4,9 +4,16 @@
 // engines need are observed through one table and cached, so getters never call into mpv.
 // Commands and property writes go out asynchronously and never block the GUI thread.
 //
-// In a build without libmpv (QUILLON_HAVE_MPV undefined) the bridge exists but isAvailable()
-// is false and every call does nothing.
+// The mpv instance is made on first real use (start(): the first file to load), not with the
+// bridge: libmpv itself is only opened then (mpv_library.h). Property writes before that are
+// kept and reach mpv, in their order, as soon as it exists; commands before it do nothing (there
+// is nothing loaded to act on).
+//
+// In a build without libmpv (QUILLON_HAVE_MPV undefined), or when the library cannot be
+// opened, start() is false and every call does nothing.
 #include <QHash>
+#include <QList>
+#include <QPair>
 #include <QImage>
 #include <QObject>
 
@@ -29,8 +36,13 @@ public:
     explicit MpvBridge(QObject* parent = nullptr);
     ~MpvBridge() override;
 
-    bool isAvailable() const { return handle_ != nullptr; }
+    // Makes the mpv instance if there is none yet (loading libmpv on the first call of the
+    // process). True when there is one. GUI thread.
+    bool start();
+    bool isStarted() const { return handle_ != nullptr; }
     mpv_handle* handle() const { return handle_; }
+    // Why start() failed; empty while it has not.
+    QString startError() const { return startError_; }
 
     void command(const QStringList& args);
     // The same with arguments given as bytes (a file name that is not UTF-8).
@@ -72,7 +84,13 @@ private:
     void handleEvent(void* event);
 
     mpv_handle* handle_ = nullptr;
+    void applyProperty(const char* name, const QVariant& value);
+
     QHash<QString, QVariant> cache_;
+    // Written before the instance existed, in order; the last value of a name counts.
+    QList<QPair<QByteArray, QVariant>> pending_;
+    bool startTried_ = false;
+    QString startError_;
     std::atomic<bool> drainQueued_{false};
     bool renderReady_ = false;
 };

@@ -90,10 +90,6 @@ MpvMedia::~MpvMedia() {
     bridge_ = nullptr;
 }
 
-bool MpvMedia::available() const {
-    return bridge_->isAvailable();
-}
-
 QWidget* MpvMedia::videoWidget() const {
     return view_->widget();
 }
@@ -108,7 +104,8 @@ void MpvMedia::load(const QString& source) {
     eof_ = false;
     pendingSeek_ = -1;
     position_ = 0;
-    if (!available()) {
+    // The first file is what makes mpv (and loads libmpv).
+    if (!bridge_->start()) {
         QTimer::singleShot(0, this, [this, source] {
             if (source_ == source)
                 emit failed(QStringLiteral("メディアエンジンが組み込まれていません。"));

@@ -20,7 +20,6 @@ public:
     explicit MpvMedia(QWidget* host);
     ~MpvMedia() override;
 
-    bool available() const;
     QWidget* videoWidget() const;
     MpvBridge* bridge() const { return bridge_; }
 

@@ -2,6 +2,8 @@
 
 #include "engines/mpv_bridge.h"
 
+#include <QBackingStore>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMetaObject>
@@ -16,7 +18,8 @@
 #include <functional>
 
 #ifdef QUILLON_HAVE_MPV
-#include <mpv/render.h>
+#include "engines/mpv_library.h"
+
 #include <mpv/render_gl.h>
 #endif
 
@@ -55,29 +58,56 @@ private:
     std::atomic<bool> pending_{false};
 };
 
-class SwVideoView : public QWidget, public MpvVideoView {
+// The test log (QUILLON_TEST_LOG) gets "first frame" when the first picture of a newly
+// started file is on screen: process tests and the start-up benchmark wait for it.
+void noteFirstFrame() {
+    const QString path = qEnvironmentVariable("QUILLON_TEST_LOG");
+    if (path.isEmpty())
+        return;
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Append))
+        f.write("first frame\n");
+}
+
+// Whether windows reach a screen (not the offscreen or minimal platform, where only the
+// widgets' own painting can be read back).
+bool hasRealWindows() {
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+// What the lazy view below hands its work to once mpv exists.
+class VideoBackend : public QWidget {
 public:
-    QWidget* widget() override { return this; }
-    bool ensureRenderContext() override { return ctx_ != nullptr; }
+    using QWidget::QWidget;
+    virtual bool ready() const = 0;
+    virtual void clearFrame() = 0;
+    virtual void resumeFrames() = 0;
+};
+
+class SwVideoView : public VideoBackend {
+public:
+    bool ready() const override { return ctx_ != nullptr; }
     void clearFrame() override {
         blank_ = true;
         frame_ = QImage();
         update();
     }
-    void resumeFrames() override { blank_ = false; }
+    void resumeFrames() override {
+        blank_ = false;
+        firstFramePending_ = true;
+    }
 
-    SwVideoView(MpvBridge* bridge, QWidget* parent) : QWidget(parent) {
+    SwVideoView(MpvBridge* bridge, QWidget* parent) : VideoBackend(parent) {
         setAttribute(Qt::WA_OpaquePaintEvent);
-        if (!bridge->isAvailable())
-            return;
         mpv_render_param params[] = {
             {MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW)},
             {MPV_RENDER_PARAM_INVALID, nullptr}};
-        if (mpv_render_context_create(&ctx_, bridge->handle(), params) < 0) {
+        if (mpvApi()->render_context_create(&ctx_, bridge->handle(), params) < 0) {
             ctx_ = nullptr;
             return;
         }
-        mpv_render_context_set_update_callback(
+        mpvApi()->render_context_set_update_callback(
             ctx_,
             [](void* p) {
                 auto* self = static_cast<SwVideoView*>(p);
@@ -88,18 +118,24 @@ public:
     }
     ~SwVideoView() override {
         if (ctx_) {
-            mpv_render_context_set_update_callback(ctx_, nullptr, nullptr);
-            mpv_render_context_free(ctx_);
+            mpvApi()->render_context_set_update_callback(ctx_, nullptr, nullptr);
+            mpvApi()->render_context_free(ctx_);
         }
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        if (frame_.size() == size())
+        if (frame_.size() == size()) {
+            p.setCompositionMode(QPainter::CompositionMode_Source);
             p.drawImage(0, 0, frame_);
-        else
+            if (firstFrameRendered_) {
+                firstFrameRendered_ = false;
+                noteFirstFrame();
+            }
+        } else {
             p.fillRect(rect(), Qt::black);
+        }
     }
 
 private:
@@ -107,15 +143,12 @@ private:
         gate_.done();
         if (!ctx_)
             return;
-        if (!(mpv_render_context_update(ctx_) & MPV_RENDER_UPDATE_FRAME))
+        if (!(mpvApi()->render_context_update(ctx_) & MPV_RENDER_UPDATE_FRAME))
             return;
         const bool skip = blank_ || !isVisible() || width() <= 0 || height() <= 0;
         if (!skip && frame_.size() != size())
             frame_ = QImage(size(), QImage::Format_RGB32);
-        QImage scratch;
-        QImage& target = skip ? scratch : frame_;
-        if (skip)
-            scratch = QImage(16, 16, QImage::Format_RGB32);
+        QImage& target = skip ? skipTarget_ : frame_;
         int sz[2] = {target.width(), target.height()};
         size_t stride = size_t(target.bytesPerLine());
         int skipFlag = skip ? 1 : 0;
@@ -127,15 +160,26 @@ private:
                                      {MPV_RENDER_PARAM_SKIP_RENDERING, &skipFlag},
                                      {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
                                      {MPV_RENDER_PARAM_INVALID, nullptr}};
-        mpv_render_context_render(ctx_, params);
-        if (!skip)
+        mpvApi()->render_context_render(ctx_, params);
+        if (!skip) {
+            // A paint before this (an expose) showed the file before's last frame.
+            if (firstFramePending_) {
+                firstFramePending_ = false;
+                firstFrameRendered_ = true;
+            }
             update();
+        }
     }
 
     mpv_render_context* ctx_ = nullptr;
+    // Rendered at the displayed size in the backing store's own format (RGB32 on X), so the
+    // paint is a plain copy.
     QImage frame_;
+    QImage skipTarget_{16, 16, QImage::Format_RGB32}; // what a skipped frame is "drawn" into
     UpdateGate gate_;
     bool blank_ = false; // cleared: frames are taken but not shown
+    bool firstFramePending_ = false;  // a file has started; none of its frames rendered yet
+    bool firstFrameRendered_ = false; // its first frame is in frame_, not yet painted
 };
 
 // OpenGL video drawn straight into a native child window with a context of our own: no extra
@@ -157,18 +201,19 @@ protected:
     }
 };
 
-class GlVideoView : public QWidget, public MpvVideoView {
+class GlVideoView : public VideoBackend {
 public:
-    QWidget* widget() override { return this; }
-    bool ensureRenderContext() override { return ctx_ != nullptr; }
+    bool ready() const override { return ctx_ != nullptr; }
     void clearFrame() override {
         blank_ = true;
         paintBlank();
     }
-    void resumeFrames() override { blank_ = false; }
+    void resumeFrames() override {
+        blank_ = false;
+        firstFramePending_ = true;
+    }
 
-    GlVideoView(MpvBridge* bridge, QWidget* parent)
-        : QWidget(parent), bridge_(bridge) {
+    GlVideoView(MpvBridge* bridge, QWidget* parent) : VideoBackend(parent), bridge_(bridge) {
         QSurfaceFormat format = QSurfaceFormat::defaultFormat();
         format.setSwapInterval(0); // never wait for a vertical blank on the GUI thread
         format_ = format;
@@ -178,7 +223,7 @@ public:
         context_.setShareContext(QOpenGLContext::globalShareContext());
         offscreen_.setFormat(format);
         offscreen_.create();
-        if (!bridge->isAvailable() || !context_.create() || !context_.makeCurrent(&offscreen_))
+        if (!context_.create() || !context_.makeCurrent(&offscreen_))
             return;
         mpv_opengl_init_params gl{[](void*, const char* name) -> void* {
                                       QOpenGLContext* c = QOpenGLContext::currentContext();
@@ -192,12 +237,12 @@ public:
             {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &gl},
             {MPV_RENDER_PARAM_ADVANCED_CONTROL, &advanced},
             {MPV_RENDER_PARAM_INVALID, nullptr}};
-        if (mpv_render_context_create(&ctx_, bridge->handle(), params) < 0)
+        if (mpvApi()->render_context_create(&ctx_, bridge->handle(), params) < 0)
             ctx_ = nullptr;
         context_.doneCurrent();
         if (!ctx_)
             return;
-        mpv_render_context_set_update_callback(
+        mpvApi()->render_context_set_update_callback(
             ctx_,
             [](void* p) {
                 auto* self = static_cast<GlVideoView*>(p);
@@ -211,8 +256,8 @@ public:
         if (!ctx_)
             return;
         context_.makeCurrent(&offscreen_);
-        mpv_render_context_set_update_callback(ctx_, nullptr, nullptr);
-        mpv_render_context_free(ctx_);
+        mpvApi()->render_context_set_update_callback(ctx_, nullptr, nullptr);
+        mpvApi()->render_context_free(ctx_);
         context_.doneCurrent();
         bridge_->setRenderReady(false);
     }
@@ -226,10 +271,10 @@ protected:
 private:
     void onUpdate() {
         gate_.done();
-        if (!ctx_ || !(mpv_render_context_update(ctx_) & MPV_RENDER_UPDATE_FRAME))
+        if (!ctx_ || !(mpvApi()->render_context_update(ctx_) & MPV_RENDER_UPDATE_FRAME))
             return;
         if (!blank_ && ensureSurface() && surface_->isExposed() && isVisible()) {
-            renderToWindow();
+            renderToWindow(true);
             return;
         }
         // Hidden: let mpv count the frame as shown so playback keeps its pace.
@@ -242,7 +287,7 @@ private:
                                      {MPV_RENDER_PARAM_SKIP_RENDERING, &skip},
                                      {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
                                      {MPV_RENDER_PARAM_INVALID, nullptr}};
-        mpv_render_context_render(ctx_, params);
+        mpvApi()->render_context_render(ctx_, params);
         context_.doneCurrent();
     }
 
@@ -255,7 +300,8 @@ private:
         context_.swapBuffers(surface_);
     }
 
-    void renderToWindow() {
+    // newFrame: mpv has a new frame for us (not a redraw after an expose).
+    void renderToWindow(bool newFrame = false) {
         if (blank_) {
             paintBlank();
             return;
@@ -272,9 +318,13 @@ private:
                                      {MPV_RENDER_PARAM_FLIP_Y, &flip},
                                      {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
                                      {MPV_RENDER_PARAM_INVALID, nullptr}};
-        mpv_render_context_render(ctx_, params);
+        mpvApi()->render_context_render(ctx_, params);
         context_.swapBuffers(surface_);
-        mpv_render_context_report_swap(ctx_);
+        mpvApi()->render_context_report_swap(ctx_);
+        if (newFrame && firstFramePending_) {
+            firstFramePending_ = false;
+            noteFirstFrame();
+        }
     }
 
     MpvBridge* bridge_;
@@ -306,14 +356,246 @@ private:
     mpv_render_context* ctx_ = nullptr;
     UpdateGate gate_;
     bool blank_ = false; // cleared: black until mpv has a new frame
+    bool firstFramePending_ = false;
+};
+
+// Software video on a platform with real windows: frames go straight from mpv into the
+// backing store of a window of the view's own, at the shown size, and only that window is
+// flushed. Painted through the widgets instead, every frame would repaint the top-level window,
+// and once a web view has been in it that means compositing the whole window through OpenGL
+// (four times the processor time of the plain case).
+class SwSurface : public QWindow {
+public:
+    SwSurface() {
+        setSurfaceType(QSurface::RasterSurface);
+        setFlag(Qt::WindowTransparentForInput); // clicks go to the engine below
+    }
+    QBackingStore store{this};
+    std::function<void()> onExposed;
+
+protected:
+    void exposeEvent(QExposeEvent*) override {
+        if (isExposed() && onExposed)
+            onExposed();
+    }
+};
+
+class SwWindowView : public VideoBackend {
+public:
+    bool ready() const override { return ctx_ != nullptr; }
+    void clearFrame() override {
+        blank_ = true;
+        hasFrame_ = false;
+        paintBlank();
+    }
+    void resumeFrames() override {
+        blank_ = false;
+        firstFramePending_ = true;
+    }
+
+    SwWindowView(MpvBridge* bridge, QWidget* parent) : VideoBackend(parent) {
+        makeSurface();
+        mpv_render_param params[] = {
+            {MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW)},
+            {MPV_RENDER_PARAM_INVALID, nullptr}};
+        if (mpvApi()->render_context_create(&ctx_, bridge->handle(), params) < 0) {
+            ctx_ = nullptr;
+            return;
+        }
+        mpvApi()->render_context_set_update_callback(
+            ctx_,
+            [](void* p) {
+                auto* self = static_cast<SwWindowView*>(p);
+                self->gate_.post(self, [self] { self->renderFrame(); });
+            },
+            this);
+        bridge->setRenderReady(true);
+    }
+    ~SwWindowView() override {
+        if (ctx_) {
+            mpvApi()->render_context_set_update_callback(ctx_, nullptr, nullptr);
+            mpvApi()->render_context_free(ctx_);
+        }
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override {
+        if (ensureSurface())
+            container_->setGeometry(rect());
+    }
+
+private:
+    // The backing store's image at the window's size in device pixels, or null when it is not
+    // one mpv can write into (then frames go through frame_ and a painter).
+    QImage* storeImage(const QSize& size) {
+        QBackingStore& store = surface_->store;
+        if (store.size() != size)
+            store.resize(size);
+        store.beginPaint(QRect(QPoint(), size));
+        QPaintDevice* dev = store.paintDevice();
+        if (dev && dev->devType() == QInternal::Image) {
+            auto* image = static_cast<QImage*>(dev);
+            if (image->format() == QImage::Format_RGB32 && !image->isNull())
+                return image;
+        }
+        return nullptr;
+    }
+
+    void renderFrame() {
+        gate_.done();
+        if (!ctx_ || !(mpvApi()->render_context_update(ctx_) & MPV_RENDER_UPDATE_FRAME))
+            return;
+        const bool show = !blank_ && isVisible() && ensureSurface() && surface_->isExposed() &&
+                          width() > 0 && height() > 0;
+        if (!show) {
+            render(skipTarget_, true); // taken, so that playback keeps its pace
+            return;
+        }
+        const QSize size = surface_->size();
+        QImage* image = storeImage(size);
+        if (image) {
+            render(*image, false);
+        } else {
+            if (frame_.size() != size)
+                frame_ = QImage(size, QImage::Format_RGB32);
+            render(frame_, false);
+            QPainter p(surface_->store.paintDevice());
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.drawImage(0, 0, frame_);
+        }
+        surface_->store.endPaint();
+        surface_->store.flush(QRect(QPoint(), size));
+        hasFrame_ = true;
+        if (firstFramePending_) {
+            firstFramePending_ = false;
+            noteFirstFrame();
+        }
+    }
+
+    void render(QImage& target, bool skip) {
+        int sz[2] = {target.width(), target.height()};
+        size_t stride = size_t(target.bytesPerLine());
+        int skipFlag = skip ? 1 : 0;
+        int block = 0;
+        mpv_render_param params[] = {{MPV_RENDER_PARAM_SW_SIZE, sz},
+                                     {MPV_RENDER_PARAM_SW_FORMAT, const_cast<char*>("bgr0")},
+                                     {MPV_RENDER_PARAM_SW_STRIDE, &stride},
+                                     {MPV_RENDER_PARAM_SW_POINTER, target.bits()},
+                                     {MPV_RENDER_PARAM_SKIP_RENDERING, &skipFlag},
+                                     {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
+                                     {MPV_RENDER_PARAM_INVALID, nullptr}};
+        mpvApi()->render_context_render(ctx_, params);
+    }
+
+    void paintBlank() {
+        if (!ensureSurface() || !surface_->isExposed())
+            return;
+        const QSize size = surface_->size();
+        if (surface_->store.size() != size)
+            surface_->store.resize(size);
+        surface_->store.beginPaint(QRect(QPoint(), size));
+        QPainter(surface_->store.paintDevice()).fillRect(QRect(QPoint(), size), Qt::black);
+        surface_->store.endPaint();
+        surface_->store.flush(QRect(QPoint(), size));
+    }
+
+    // An expose shows the last frame again (the backing store keeps it), or black.
+    void onExposed() {
+        if (blank_ || !hasFrame_ || surface_->store.size() != surface_->size()) {
+            hasFrame_ = false;
+            paintBlank();
+            return;
+        }
+        surface_->store.flush(QRect(QPoint(), surface_->size()));
+    }
+
+    // As with the OpenGL view, a top-level window made again can take the embedded window
+    // with it: a new surface and container are made on next use.
+    void makeSurface() {
+        delete container_.data();
+        surface_ = new SwSurface;
+        container_ = QWidget::createWindowContainer(surface_, this);
+        container_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        container_->setGeometry(rect());
+        surface_->onExposed = [this] { onExposed(); };
+        hasFrame_ = false;
+    }
+    bool ensureSurface() {
+        if (!surface_ || !container_) {
+            makeSurface();
+            container_->show();
+        }
+        return surface_ != nullptr;
+    }
+
+    QPointer<SwSurface> surface_; // owned by the container
+    QPointer<QWidget> container_;
+    mpv_render_context* ctx_ = nullptr;
+    QImage frame_; // only when the backing store is not an RGB32 image
+    QImage skipTarget_{16, 16, QImage::Format_RGB32};
+    UpdateGate gate_;
+    bool blank_ = false;
+    bool hasFrame_ = false; // the backing store holds a frame of the current size
+    bool firstFramePending_ = false;
+};
+
+// The view the engine holds from start-up: black, and nothing more, until the first file is
+// loaded. Only then are mpv, the choice between OpenGL and software (which makes a probe
+// context), the GL context and the surfaces made: none of that is start-up work.
+class LazyVideoView : public QWidget, public MpvVideoView {
+public:
+    LazyVideoView(MpvBridge* bridge, QWidget* parent) : QWidget(parent), bridge_(bridge) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+    ~LazyVideoView() override {
+        delete backend_; // its render context goes before the bridge's mpv
+    }
+
+    QWidget* widget() override { return this; }
+    bool ensureRenderContext() override {
+        if (backend_)
+            return backend_->ready();
+        if (!bridge_->start())
+            return false;
+        if (mpvUsesOpenGl())
+            backend_ = new GlVideoView(bridge_, this);
+        else if (hasRealWindows())
+            backend_ = new SwWindowView(bridge_, this);
+        else
+            backend_ = new SwVideoView(bridge_, this);
+        backend_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        backend_->setGeometry(rect());
+        backend_->show();
+        return backend_->ready();
+    }
+    void clearFrame() override {
+        if (backend_)
+            backend_->clearFrame();
+    }
+    void resumeFrames() override {
+        if (backend_)
+            backend_->resumeFrames();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!backend_)
+            QPainter(this).fillRect(rect(), Qt::black);
+    }
+    void resizeEvent(QResizeEvent*) override {
+        if (backend_)
+            backend_->setGeometry(rect());
+    }
+
+private:
+    MpvBridge* bridge_;
+    VideoBackend* backend_ = nullptr; // a child; made by ensureRenderContext()
 };
 
 } // namespace
 
 MpvVideoView* makeMpvVideoView(MpvBridge* bridge, QWidget* parent) {
-    if (mpvUsesOpenGl())
-        return new GlVideoView(bridge, parent);
-    return new SwVideoView(bridge, parent);
+    return new LazyVideoView(bridge, parent);
 }
 
 #else

@@ -16,7 +16,9 @@ public:
     virtual ~MpvVideoView() = default;
     virtual QWidget* widget() = 0;
     // Makes sure mpv has a render target before a file is loaded (mpv opens no video output
-    // without one). False when the view could not get one (no libmpv, no GL context).
+    // without one): on the first call it starts the bridge's mpv and makes the render context
+    // (OpenGL or software). Until then the view is black and has made nothing. False when the
+    // view could not get one (no libmpv, no GL context).
     virtual bool ensureRenderContext() = 0;
     // Shows an empty (black) picture, and keeps it so until resumeFrames(): a file that failed
     // to open, or none at all, leaves no frame of the one before on screen (mpv may draw the
@@ -26,7 +28,8 @@ public:
     virtual void resumeFrames() = 0;
 };
 
-// True when video goes through OpenGL. QUILLON_MPV_RENDER=sw or =gl overrides the detection.
+// True when video goes through OpenGL. QUILLON_MPV_RENDER=sw or =gl overrides the detection,
+// which otherwise makes a probe context (once, on the first call).
 bool mpvUsesOpenGl();
 
 // A new video view for `bridge`, a child widget of `parent`. Delete it before the bridge.

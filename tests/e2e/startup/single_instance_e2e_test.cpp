@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -41,6 +42,7 @@ public:
         e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         e.insert(QStringLiteral("QUILLON_TEST_LOG"), logPath());
         e.insert(QStringLiteral("QUILLON_DIALOG_LOG"), dir_.file(QStringLiteral("dialogs.log")));
+        e.insert(QStringLiteral("QUILLON_MPV_AO"), QStringLiteral("null"));
         return e;
     }
     void start(const QStringList& args = {}) {
@@ -258,13 +260,25 @@ TEST(StartupPriorityE2E, ConfiguredPriorityReachesEveryThread) {
         const char* setting;
         int nice;
     } cases[] = {{"3", 19}, {"7", 0}, {"0", 0}};
+    if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty())
+        GTEST_SKIP() << "ffmpeg is needed to make the clip";
     for (const auto& c : cases) {
         TempAppDir dir;
         dir.writeFile(QStringLiteral("Quillon.ini"),
                       QByteArray("[CONTROL]\r\nCPU_PRIORITY=") + c.setting + "\r\n");
+        // The engines make their threads with the first file: a clip as the argument is
+        // opened during start-up, before the configured priority is set.
+        const QString clip = dir.file(QStringLiteral("clip.mp4"));
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-f", "lavfi", "-i",
+                                                "testsrc=duration=5:size=160x120:rate=25",
+                                                clip});
+        ASSERT_TRUE(ffmpeg.waitForFinished(30000));
+        ASSERT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().constData();
         Instance first(dir);
-        first.start();
+        first.start({clip});
         ASSERT_TRUE(first.waitForLine(QStringLiteral("ready"), kStartupMs)) << c.setting;
+        ASSERT_TRUE(first.waitForLine(QStringLiteral("first frame"), kStartupMs)) << c.setting;
         const QList<int> nice = threadNiceValues(first.process().processId());
         ASSERT_GT(nice.size(), 1) << "the main thread and the engines' threads";
         for (int n : nice)

@@ -1,3 +1,6 @@
+#include "engines/mpv_bridge.h"
+#include "engines/mpv_library.h"
+#include "engines/mpv_media.h"
 #include "engines/mpv_video_view.h"
 #include "engines/newer_media_engine.h"
 #include "engines/older_media_engine.h"
@@ -6,7 +9,9 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTextStream>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -64,7 +69,9 @@ QString MediaEngines::broken_;
 
 TEST(MediaVideoPath, OpenGlUnderXSoftwareOffscreen) {
     const QString platform = QGuiApplication::platformName();
-    EXPECT_EQ(mpvUsesOpenGl(), platform == QLatin1String("xcb")) << platform.toStdString();
+    const bool forcedSoftware = qgetenv("QUILLON_MPV_RENDER") == "sw";
+    EXPECT_EQ(mpvUsesOpenGl(), platform == QLatin1String("xcb") && !forcedSoftware)
+        << platform.toStdString();
 }
 
 TEST_F(MediaEngines, OlderOpensTheClipWithItsDurationSizeAndRate) {
@@ -229,9 +236,15 @@ TEST_F(MediaEngines, OlderReportsBrokenAndMissingFiles) {
 // Pixels of the engine's picture (its upper half: the control bar is at the bottom) as it shows
 // now that are not black.
 int litPixels(QWidget* w) {
-    const QImage shot = w->grab(QRect(0, 0, w->width(), w->height() / 2))
-                            .toImage()
-                            .convertToFormat(QImage::Format_RGB32);
+    // On X the video has a window of its own, which only the screen shows.
+    const QRect area(0, 0, w->width(), w->height() / 2);
+    const QPoint at = w->mapToGlobal(QPoint(0, 0));
+    const QImage shot =
+        (QGuiApplication::platformName() == QLatin1String("xcb")
+             ? w->screen()->grabWindow(0, at.x(), at.y(), area.width(), area.height())
+             : w->grab(area))
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
     int lit = 0;
     for (int y = 0; y < shot.height(); y += 4)
         for (int x = 0; x < shot.width(); x += 4)
@@ -447,6 +460,159 @@ TEST_F(MediaEngines, NewerMouseDownGivesButtonShiftAndPlace) {
     ASSERT_EQ(down.count(), 2);
     EXPECT_EQ(down.at(0), (QList<QVariant>{1, 1, 30, 40}));
     EXPECT_EQ(down.at(1), (QList<QVariant>{2, 0, 5, 6}));
+}
+
+// --- libmpv on first use ----------------------------------------------------------------------
+
+MpvBridge* bridgeOf(QWidget* engine) {
+    auto* media = engine->findChild<MpvMedia*>();
+    return media ? media->bridge() : nullptr;
+}
+
+// mpv's own value of a property, asked for asynchronously.
+QVariant mpvValue(MpvBridge* bridge, const QString& name) {
+    static quint64 tag = 1000;
+    const quint64 mine = ++tag;
+    QVariant value;
+    bool answered = false;
+    QObject context;
+    QObject::connect(bridge, &MpvBridge::propertyReply, &context,
+                     [&](quint64 t, const QString& n, const QVariant& v) {
+                         if (t == mine && n == name) {
+                             value = v;
+                             answered = true;
+                         }
+                     });
+    bridge->requestProperties({name}, mine);
+    waitUntil([&] { return answered; });
+    return value;
+}
+
+// Everything start-up does with the engines (volumes, rate, display options, empty stops) makes
+// no mpv and, run in a process of its own (media_engines_lazy_test), does not even load libmpv;
+// the values set then reach mpv once the first file makes it.
+TEST_F(MediaEngines, LazyStartKeepsSettingsUntilTheFirstFile) {
+    const bool loadedBefore = mpvLoadAttempted();
+    auto* older = new MpvOlderMediaEngine(host_.get());
+    auto* newer = new MpvNewerMediaEngine(host_.get());
+    older->setGeometry(0, 0, 400, 320);
+    older->show();
+    older->setVolume(-2000);
+    older->setRate(1.5);
+    older->setBackgroundColor(0x123456);
+    older->setDisplayMode(OlderMediaEngine::FramesMode);
+    older->setDisplayMode(OlderMediaEngine::TimeMode);
+    older->setShowControls(false);
+    older->stop();
+    older->setCurrentPosition(3);
+    EXPECT_TRUE(older->grabFrame().isNull());
+    newer->setVolume(30);
+    newer->setRate(0.5);
+    newer->stop();
+    newer->clearPlaylist();
+    QTest::qWait(100);
+    ASSERT_TRUE(bridgeOf(older) && bridgeOf(newer));
+    EXPECT_FALSE(bridgeOf(older)->isStarted());
+    EXPECT_FALSE(bridgeOf(newer)->isStarted());
+    if (!loadedBefore)
+        EXPECT_FALSE(mpvLoadAttempted()) << "libmpv was loaded before any file";
+
+    QSignalSpy opened(older, &OlderMediaEngine::newStream);
+    older->setFileName(clip_);
+    ASSERT_TRUE(waitForSignals(opened, 1, 8000));
+    EXPECT_TRUE(mpvLoadAttempted());
+    MpvBridge* b = bridgeOf(older);
+    EXPECT_TRUE(b->isStarted());
+    EXPECT_NEAR(mpvValue(b, QStringLiteral("volume")).toDouble(), 46.416, 0.01);
+    EXPECT_NEAR(mpvValue(b, QStringLiteral("speed")).toDouble(), 1.5, 1e-9);
+    // mpv writes colours as "#AARRGGBB".
+    EXPECT_EQ(mpvValue(b, QStringLiteral("background")).toString().toLower().toStdString(),
+              "#ff123456");
+    EXPECT_EQ(mpvValue(b, QStringLiteral("pause")).toBool(), true) << "loading started playback";
+    // A value set again before the start counts with its last value only.
+    EXPECT_FALSE(bridgeOf(newer)->isStarted()) << "one engine's file started the other's mpv";
+    newer->setVolume(70);
+    newer->setUrl(clip_);
+    ASSERT_TRUE(waitUntil([&] { return newer->playState() == NewerMediaEngine::Playing; }));
+    EXPECT_NEAR(mpvValue(bridgeOf(newer), QStringLiteral("volume")).toDouble(), 70.0, 1e-9);
+    EXPECT_NEAR(mpvValue(bridgeOf(newer), QStringLiteral("speed")).toDouble(), 0.5, 1e-9);
+}
+
+// Run with QUILLON_MPV_LIBRARY naming a library that does not exist
+// (media_engines_without_libmpv_test): the engines behave as in a build without libmpv.
+TEST(MpvLibraryMissing, EnginesReportTheErrorAndNothingPlays) {
+    if (qEnvironmentVariableIsEmpty("QUILLON_MPV_LIBRARY"))
+        GTEST_SKIP() << "needs QUILLON_MPV_LIBRARY (media_engines_without_libmpv_test)";
+    QTemporaryDir dir;
+    const QString clip = test::makeClip(dir.path(), QStringLiteral("c.mp4"), 1);
+    ASSERT_FALSE(clip.isEmpty());
+    QWidget host;
+    host.resize(300, 200);
+    host.show();
+    auto* older = new MpvOlderMediaEngine(&host);
+    auto* newer = new MpvNewerMediaEngine(&host);
+    older->setGeometry(0, 0, 300, 200);
+    older->show();
+    older->setVolume(-500);
+
+    QSignalSpy olderErrors(older, &OlderMediaEngine::error);
+    older->setFileName(clip);
+    ASSERT_TRUE(waitForSignals(olderErrors));
+    EXPECT_EQ(older->errorDescription(), QStringLiteral("メディアエンジンが組み込まれていません。"));
+    older->play();
+    EXPECT_EQ(older->playState(), OlderMediaEngine::Stopped);
+    EXPECT_TRUE(older->grabFrame().isNull());
+    EXPECT_EQ(older->duration(), 0.0);
+
+    QSignalSpy newerErrors(newer, &NewerMediaEngine::error);
+    newer->setUrl(clip);
+    ASSERT_TRUE(waitForSignals(newerErrors));
+    newer->play();
+    EXPECT_NE(newer->playState(), NewerMediaEngine::Playing);
+
+    EXPECT_EQ(mpvApi(), nullptr);
+    EXPECT_TRUE(mpvLoadError().contains(qEnvironmentVariable("QUILLON_MPV_LIBRARY")))
+        << mpvLoadError().toStdString();
+    EXPECT_FALSE(bridgeOf(older)->isStarted());
+    EXPECT_FALSE(bridgeOf(older)->startError().isEmpty());
+}
+
+// "first frame" in the test log: once for each newly started file that is shown, and not for
+// one that is only loaded into a hidden view.
+TEST_F(MediaEngines, FirstFrameOfEachShownFileGoesToTheTestLog) {
+    QTemporaryDir logDir;
+    const QString log = logDir.filePath(QStringLiteral("test.log"));
+    qputenv("QUILLON_TEST_LOG", log.toLocal8Bit());
+    const auto unset = qScopeGuard([] { qunsetenv("QUILLON_TEST_LOG"); });
+    auto firstFrames = [&] {
+        QFile f(log);
+        if (!f.open(QIODevice::ReadOnly))
+            return 0;
+        return int(f.readAll().split('\n').count("first frame"));
+    };
+
+    auto* hidden = new MpvOlderMediaEngine(host_.get());
+    hidden->hide();
+    QSignalSpy hiddenOpened(hidden, &OlderMediaEngine::newStream);
+    hidden->setFileName(clip_);
+    ASSERT_TRUE(waitForSignals(hiddenOpened, 1, 8000));
+    hidden->play();
+    ASSERT_TRUE(waitUntil([&] { return hidden->currentPosition() > 0.5; }));
+    EXPECT_EQ(firstFrames(), 0) << "a hidden view drew nothing";
+    delete hidden;
+
+    auto* e = loadedOlder();
+    ASSERT_TRUE(waitUntil([&] { return firstFrames() >= 1; }, 8000)) << "no first frame";
+    e->play();
+    QTest::qWait(500); // later frames of the same file are not first frames
+    EXPECT_EQ(firstFrames(), 1);
+
+    QSignalSpy opened(e, &OlderMediaEngine::newStream);
+    e->setFileName(clip_);
+    ASSERT_TRUE(waitForSignals(opened, 1, 8000));
+    EXPECT_TRUE(waitUntil([&] { return firstFrames() >= 2; }, 8000)) << "the next file's first frame";
+    QTest::qWait(300);
+    EXPECT_EQ(firstFrames(), 2);
 }
 
 } // namespace
