@@ -1,6 +1,7 @@
 #include "engines/mpv_video_view.h"
 
 #include "engines/mpv_bridge.h"
+#include "engines/web_module.h"
 
 #include <QBackingStore>
 #include <QFile>
@@ -35,6 +36,10 @@ bool mpvUsesOpenGl() {
         const QString platform = QGuiApplication::platformName();
         if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
             return false;
+        // Every OpenGL context of the program shares with the one global context, made here
+        // when video first needs OpenGL: a web view joining the player window later must
+        // share with the contexts made before it.
+        prepareSharedOpenGl();
         QOpenGLContext probe;
         return probe.create();
     }();

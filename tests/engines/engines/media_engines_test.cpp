@@ -514,8 +514,9 @@ TEST_F(MediaEngines, LazyStartKeepsSettingsUntilTheFirstFile) {
     ASSERT_TRUE(bridgeOf(older) && bridgeOf(newer));
     EXPECT_FALSE(bridgeOf(older)->isStarted());
     EXPECT_FALSE(bridgeOf(newer)->isStarted());
-    if (!loadedBefore)
+    if (!loadedBefore) {
         EXPECT_FALSE(mpvLoadAttempted()) << "libmpv was loaded before any file";
+    }
 
     QSignalSpy opened(older, &OlderMediaEngine::newStream);
     older->setFileName(clip_);
