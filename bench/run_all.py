@@ -188,6 +188,42 @@ class Bench:
                           ("met" if main + kid_rss <= 120 else "not met") +
                           " (%d other processes, %.0f MiB)" % (len(kids), kid_rss)))
 
+    def busy_parent(self):
+        """Idle CPU while a folder above the shown one keeps changing (files made and removed
+        about a hundred times a second beside 3 000 others, as in a busy /tmp)."""
+        parent = os.path.join(self.tmp, "busy-parent")
+        shown = os.path.join(parent, "shown")
+        os.makedirs(shown, exist_ok=True)
+        for n in range(3000):
+            open(os.path.join(parent, "f%d" % n), "w").close()
+        open(os.path.join(shown, "a.txt"), "w").close()
+        p, log, _ = self.program([shown])
+        if not wait_for_line(log, "ready", 60):
+            end(p)
+            self.rows.append(("CPU while idle, busy folder above", None, None, "", None, "-",
+                              "did not start"))
+            return
+        time.sleep(2)
+        stop = time.monotonic() + 13
+        a = None
+        n = 0
+        while time.monotonic() < stop:
+            if a is None and time.monotonic() > stop - 11:
+                a = cpu_seconds(p.pid)
+                t0 = time.monotonic()
+            name = os.path.join(parent, "t%d" % (n % 50))
+            open(name, "w").close()
+            try:
+                os.remove(os.path.join(parent, "t%d" % ((n + 25) % 50)))
+            except OSError:
+                pass
+            n += 1
+            time.sleep(0.01)
+        cpu = (cpu_seconds(p.pid) - a) / (time.monotonic() - t0) * 100
+        end(p)
+        self.rows.append(("CPU while idle, a folder above the shown one changing (% of a core)",
+                          cpu, None, "", None, "- (before: 105 %)", "measured"))
+
     def startup(self):
         ours, anchor = [], []
         for _ in range(self.args.runs):
@@ -404,7 +440,7 @@ class Bench:
         sys.stdout.flush()
 
 
-ROWS = ["idle", "startup", "firstframe", "video", "zip", "folder"]
+ROWS = ["idle", "busyparent", "startup", "firstframe", "video", "zip", "folder"]
 
 
 def main():
@@ -424,6 +460,8 @@ def main():
             try:
                 if "idle" in wanted:
                     b.idle_and_memory()
+                if "busyparent" in wanted:
+                    b.busy_parent()
                 if "startup" in wanted:
                     b.startup()
                 if "firstframe" in wanted:
