@@ -81,6 +81,28 @@ bool hasRealWindows() {
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
+// A render context for mpv's software renderer whose frame updates call update(view) on
+// mpv's threads; null when mpv refuses one. The bridge then has a render target.
+mpv_render_context* softwareRenderContext(MpvBridge* bridge, void (*update)(void*), void* view) {
+    mpv_render_context* ctx = nullptr;
+    mpv_render_param params[] = {
+        {MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW)},
+        {MPV_RENDER_PARAM_INVALID, nullptr}};
+    if (mpvApi()->render_context_create(&ctx, bridge->handle(), params) < 0)
+        return nullptr;
+    mpvApi()->render_context_set_update_callback(ctx, update, view);
+    bridge->setRenderReady(true);
+    return ctx;
+}
+
+// Stops the updates first: none may reach a view being destroyed.
+void freeRenderContext(mpv_render_context* ctx) {
+    if (!ctx)
+        return;
+    mpvApi()->render_context_set_update_callback(ctx, nullptr, nullptr);
+    mpvApi()->render_context_free(ctx);
+}
+
 // What the lazy view below hands its work to once mpv exists.
 class VideoBackend : public QWidget {
 public:
@@ -105,28 +127,15 @@ public:
 
     SwVideoView(MpvBridge* bridge, QWidget* parent) : VideoBackend(parent) {
         setAttribute(Qt::WA_OpaquePaintEvent);
-        mpv_render_param params[] = {
-            {MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW)},
-            {MPV_RENDER_PARAM_INVALID, nullptr}};
-        if (mpvApi()->render_context_create(&ctx_, bridge->handle(), params) < 0) {
-            ctx_ = nullptr;
-            return;
-        }
-        mpvApi()->render_context_set_update_callback(
-            ctx_,
+        ctx_ = softwareRenderContext(
+            bridge,
             [](void* p) {
                 auto* self = static_cast<SwVideoView*>(p);
                 self->gate_.post(self, [self] { self->renderFrame(); });
             },
             this);
-        bridge->setRenderReady(true);
     }
-    ~SwVideoView() override {
-        if (ctx_) {
-            mpvApi()->render_context_set_update_callback(ctx_, nullptr, nullptr);
-            mpvApi()->render_context_free(ctx_);
-        }
-    }
+    ~SwVideoView() override { freeRenderContext(ctx_); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -261,8 +270,7 @@ public:
         if (!ctx_)
             return;
         context_.makeCurrent(&offscreen_);
-        mpvApi()->render_context_set_update_callback(ctx_, nullptr, nullptr);
-        mpvApi()->render_context_free(ctx_);
+        freeRenderContext(ctx_);
         context_.doneCurrent();
         bridge_->setRenderReady(false);
     }
@@ -400,28 +408,15 @@ public:
 
     SwWindowView(MpvBridge* bridge, QWidget* parent) : VideoBackend(parent) {
         makeSurface();
-        mpv_render_param params[] = {
-            {MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW)},
-            {MPV_RENDER_PARAM_INVALID, nullptr}};
-        if (mpvApi()->render_context_create(&ctx_, bridge->handle(), params) < 0) {
-            ctx_ = nullptr;
-            return;
-        }
-        mpvApi()->render_context_set_update_callback(
-            ctx_,
+        ctx_ = softwareRenderContext(
+            bridge,
             [](void* p) {
                 auto* self = static_cast<SwWindowView*>(p);
                 self->gate_.post(self, [self] { self->renderFrame(); });
             },
             this);
-        bridge->setRenderReady(true);
     }
-    ~SwWindowView() override {
-        if (ctx_) {
-            mpvApi()->render_context_set_update_callback(ctx_, nullptr, nullptr);
-            mpvApi()->render_context_free(ctx_);
-        }
-    }
+    ~SwWindowView() override { freeRenderContext(ctx_); }
 
 protected:
     void resizeEvent(QResizeEvent*) override {
