@@ -393,18 +393,22 @@ class Bench:
                 for n in range(entries):
                     z.writestr("Folder%03d/f%06d.txt" % (n % 100, n), "entry %d\n" % n)
 
-            def timed(cmd):
-                times = []
-                for _ in range(self.args.runs):
+            # The two programs take turns, so a busy moment of the machine falls on both; a
+            # listing takes milliseconds, so many turns cost little and steady the medians.
+            turns = max(self.args.runs, 25)
+            env = dict(self.env, QUILLON_DIALOG_LOG=os.path.join(self.tmp, "dialogs.log"))
+            cmds = {"ours": [helper, '"%s"' % archive]}
+            if unzip:
+                cmds["unzip"] = [unzip, "-l", archive]
+            times = {k: [] for k in cmds}
+            for _ in range(turns):
+                for k, cmd in cmds.items():
                     t0 = time.perf_counter()
                     subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                   env=dict(self.env, QUILLON_DIALOG_LOG=os.path.join(
-                                       self.tmp, "dialogs.log")), cwd=self.app)
-                    times.append(time.perf_counter() - t0)
-                return statistics.median(times)
-
-            ours = timed([helper, '"%s"' % archive])
-            anchor = timed([unzip, "-l", archive]) if unzip else None
+                                   env=env, cwd=self.app)
+                    times[k].append(time.perf_counter() - t0)
+            ours = statistics.median(times["ours"])
+            anchor = statistics.median(times["unzip"]) if unzip else None
             self.add("list a %d-entry ZIP through the helper (s)" % entries, ours, anchor,
                      "unzip -l", "<= 1.2x",
                      lambda v, r: "met" if r is not None and r <= 1.2 else "not met")
