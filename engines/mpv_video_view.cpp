@@ -196,14 +196,12 @@ private:
     bool firstFrameRendered_ = false; // its first frame is in frame_, not yet painted
 };
 
-// OpenGL video drawn straight into a native child window with a context of our own: no extra
-// copy through the widget compositor, and a render target that exists from the start, so
-// files load (and frames are taken) whether or not the view has been shown yet.
-class GlSurface : public QWindow {
+// A window of a video view's own, on which frames are drawn; it says when it can be drawn on.
+// Clicks go through it to the widgets below (the engine reports them).
+class VideoSurface : public QWindow {
 public:
-    GlSurface() {
-        setSurfaceType(QSurface::OpenGLSurface);
-        // Clicks go to the widgets below (the engine reports them).
+    explicit VideoSurface(QSurface::SurfaceType type) {
+        setSurfaceType(type);
         setFlag(Qt::WindowTransparentForInput);
     }
     std::function<void()> onExposed;
@@ -213,6 +211,14 @@ protected:
         if (isExposed() && onExposed)
             onExposed();
     }
+};
+
+// OpenGL video drawn straight into a native child window with a context of our own: no extra
+// copy through the widget compositor, and a render target that exists from the start, so
+// files load (and frames are taken) whether or not the view has been shown yet.
+class GlSurface : public VideoSurface {
+public:
+    GlSurface() : VideoSurface(QSurface::OpenGLSurface) {}
 };
 
 class GlVideoView : public VideoBackend {
@@ -377,20 +383,10 @@ private:
 // flushed. Painted through the widgets instead, every frame would repaint the top-level window,
 // and once a web view has been in it that means compositing the whole window through OpenGL
 // (four times the processor time of the plain case).
-class SwSurface : public QWindow {
+class SwSurface : public VideoSurface {
 public:
-    SwSurface() {
-        setSurfaceType(QSurface::RasterSurface);
-        setFlag(Qt::WindowTransparentForInput); // clicks go to the engine below
-    }
+    SwSurface() : VideoSurface(QSurface::RasterSurface) {}
     QBackingStore store{this};
-    std::function<void()> onExposed;
-
-protected:
-    void exposeEvent(QExposeEvent*) override {
-        if (isExposed() && onExposed)
-            onExposed();
-    }
 };
 
 class SwWindowView : public VideoBackend {
