@@ -18,6 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (probed == SPI_SUCCESS)
         QUILLON_FUZZ_CHECK(info.width > 0 && info.height > 0);
     std::free(info.hInfo);
+    // A few bytes can name a picture of a hundred million pixels, which the plug-ins decode
+    // as they would a real one: seconds of work under the sanitizers and no new path. Wide or
+    // tall pictures up to this many pixels are still decoded.
+    constexpr int64_t kMaxFuzzPixels = 4 * 1024 * 1024;
+    if (probed == SPI_SUCCESS && int64_t(info.width) * int64_t(info.height) > kMaxFuzzPixels)
+        return 0;
 
     void* hInfo = nullptr;
     void* hBm = nullptr;
