@@ -95,6 +95,18 @@ mpv_render_context* softwareRenderContext(MpvBridge* bridge, void (*update)(void
     return ctx;
 }
 
+// The same for a view with a gate_ and a renderFrame(): each update queues one render of it
+// on the window thread.
+template <typename View> mpv_render_context* softwareRenderContextFor(MpvBridge* bridge, View* view) {
+    return softwareRenderContext(
+        bridge,
+        [](void* p) {
+            auto* self = static_cast<View*>(p);
+            self->gate_.post(self, [self] { self->renderFrame(); });
+        },
+        view);
+}
+
 // Stops the updates first: none may reach a view being destroyed.
 void freeRenderContext(mpv_render_context* ctx) {
     if (!ctx)
@@ -127,15 +139,11 @@ public:
 
     SwVideoView(MpvBridge* bridge, QWidget* parent) : VideoBackend(parent) {
         setAttribute(Qt::WA_OpaquePaintEvent);
-        ctx_ = softwareRenderContext(
-            bridge,
-            [](void* p) {
-                auto* self = static_cast<SwVideoView*>(p);
-                self->gate_.post(self, [self] { self->renderFrame(); });
-            },
-            this);
+        ctx_ = softwareRenderContextFor(bridge, this);
     }
     ~SwVideoView() override { freeRenderContext(ctx_); }
+    template <typename View>
+    friend mpv_render_context* softwareRenderContextFor(MpvBridge* bridge, View* view);
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -404,15 +412,11 @@ public:
 
     SwWindowView(MpvBridge* bridge, QWidget* parent) : VideoBackend(parent) {
         makeSurface();
-        ctx_ = softwareRenderContext(
-            bridge,
-            [](void* p) {
-                auto* self = static_cast<SwWindowView*>(p);
-                self->gate_.post(self, [self] { self->renderFrame(); });
-            },
-            this);
+        ctx_ = softwareRenderContextFor(bridge, this);
     }
     ~SwWindowView() override { freeRenderContext(ctx_); }
+    template <typename View>
+    friend mpv_render_context* softwareRenderContextFor(MpvBridge* bridge, View* view);
 
 protected:
     void resizeEvent(QResizeEvent*) override {
