@@ -1,10 +1,13 @@
 // The key state read from the X server: the physical state of a key, while one of our windows
 // is active. Keys are pressed and let go with xdotool (the XTEST extension), as a person would.
-// Skipped (77) without an X display or xdotool.
+// The test runs on an X server of its own, so windows and keys of tests running beside it on
+// the shared display cannot take the focus or press keys in between. Skipped (77) without Xvfb
+// or xdotool.
 #include "platform/key_state_x11.h"
 #include "tests/support/child_process.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QStandardPaths>
 #include <QTest>
@@ -15,6 +18,14 @@
 
 #include <X11/keysym.h>
 
+#include <csignal>
+#include <cstdlib>
+#include <poll.h>
+#include <string>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace quillon;
 using namespace quillon::test;
 
@@ -24,15 +35,78 @@ bool xdotool(const QStringList& args) {
     return runToEnd(QStandardPaths::findExecutable(QStringLiteral("xdotool")), args, 20000) == 0;
 }
 
+// Bounds in time, not in turns: on a loaded machine each turn of a wait can take far longer
+// than its nominal 10 ms, and the X server may answer late.
+constexpr int kWaitMs = 15000;
+
+template <typename Done>
+bool waitFor(Done done) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > kWaitMs)
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
 // Waits (bounded) until the key state says `down` for key; the X server applies the fake
 // key a moment after xdotool has sent it.
 bool becomes(const X11KeyState& keys, int key, bool down, bool keypad = false) {
-    for (int i = 0; i < 200; ++i) {
-        QTest::qWait(10);
-        if (keys.isDown(key, keypad) == down)
-            return true;
+    return waitFor([&] { return keys.isDown(key, keypad) == down; });
+}
+
+bool focusIs(QWidget& w) {
+    return waitFor([&] { return QGuiApplication::focusWindow() == w.windowHandle(); });
+}
+
+// A private Xvfb, started before Qt connects to a display. Its display number comes back
+// through -displayfd; the kernel ends it should this test die (PR_SET_PDEATHSIG).
+pid_t g_server = 0;
+
+void endServer() {
+    if (g_server > 0) {
+        ::kill(g_server, SIGTERM);
+        ::waitpid(g_server, nullptr, 0);
+        g_server = 0;
     }
-    return false;
+}
+
+bool startPrivateServer() {
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty())
+        return false;
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return false;
+    const std::string program = xvfb.toStdString();
+    const std::string fd = std::to_string(fds[1]);
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return false;
+    if (pid == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        ::close(fds[0]);
+        ::execl(program.c_str(), program.c_str(), "-displayfd", fd.c_str(), "-screen", "0",
+                "640x480x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    g_server = pid;
+    std::atexit(endServer);
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    char c = 0;
+    while (::poll(&p, 1, 30000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    ::close(fds[0]);
+    if (number.empty()) {
+        endServer();
+        return false;
+    }
+    ::setenv("DISPLAY", (":" + number).c_str(), 1);
+    return true;
 }
 
 class X11Keys : public ::testing::Test {
@@ -43,9 +117,7 @@ protected:
         window.resize(200, 100);
         window.show();
         window.activateWindow();
-        for (int i = 0; i < 200 && QGuiApplication::focusWindow() != window.windowHandle(); ++i)
-            QTest::qWait(10);
-        ASSERT_EQ(QGuiApplication::focusWindow(), window.windowHandle());
+        ASSERT_TRUE(focusIs(window));
     }
     void TearDown() override {
         // Nothing stays pressed for the tests that follow.
@@ -84,8 +156,7 @@ TEST_F(X11Keys, AKeyIsDownWhileItIsHeldAndUpOnceLetGo) {
     QWidget other;
     other.show();
     other.activateWindow();
-    for (int i = 0; i < 200 && QGuiApplication::focusWindow() != other.windowHandle(); ++i)
-        QTest::qWait(10);
+    focusIs(other);
     other.close();
     window.activateWindow();
     ASSERT_TRUE(xdotool({QStringLiteral("keyup"), QStringLiteral("F12")}));
@@ -97,8 +168,7 @@ TEST_F(X11Keys, NothingIsDownWhileNoWindowOfTheProgramIsActive) {
     ASSERT_TRUE(xdotool({QStringLiteral("keydown"), QStringLiteral("F12")}));
     ASSERT_TRUE(becomes(keys, Qt::Key_F12, true));
     window.hide();
-    for (int i = 0; i < 200 && QGuiApplication::focusWindow(); ++i)
-        QTest::qWait(10);
+    waitFor([] { return QGuiApplication::focusWindow() == nullptr; });
     ASSERT_EQ(QGuiApplication::focusWindow(), nullptr);
     EXPECT_FALSE(keys.isDown(Qt::Key_F12));
 }
@@ -107,19 +177,14 @@ TEST_F(X11Keys, PadSixFollowsNumLock) {
     X11KeyState keys(nullptr);
     ASSERT_TRUE(xdotool({QStringLiteral("keydown"), QStringLiteral("KP_6")}));
     // Either the pad's 6 or the right arrow, never both and never neither.
-    bool seen = false;
-    for (int i = 0; i < 200 && !seen; ++i) {
-        QTest::qWait(10);
-        seen = keys.isDown(Qt::Key_6, true) != keys.isDown(Qt::Key_Right);
-    }
-    EXPECT_TRUE(seen);
+    EXPECT_TRUE(waitFor([&] { return keys.isDown(Qt::Key_6, true) != keys.isDown(Qt::Key_Right); }));
     ASSERT_TRUE(xdotool({QStringLiteral("keyup"), QStringLiteral("KP_6")}));
     EXPECT_TRUE(becomes(keys, Qt::Key_6, false, true));
     EXPECT_TRUE(becomes(keys, Qt::Key_Right, false));
 }
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+    if (!startPrivateServer())
         return 77;
     QApplication app(argc, argv);
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
