@@ -62,8 +62,8 @@ bool isNetworkFolder(const QString& folder, const QString& mountsText,
                      const QString& networkMountsRoot);
 
 // One call of the folder-tree listing: the files of folder (file-system order) and then, in
-// turn, each subfolder. A subfolder that is (or links to) a folder already listed in this walk
-// is not listed again; unreadable folders add nothing. onFolder gets each listed folder (ending in
+// turn, each subfolder. A subfolder that is (or links to) a folder already in `visited` is not
+// listed again; unreadable folders add nothing. onFolder gets each listed folder (ending in
 // "/") and its file names; onEvents runs every few files. stop() true ends the walk early.
 struct TreeWalk {
     std::function<void(const QString& folder, const QStringList& names)> onFolder;

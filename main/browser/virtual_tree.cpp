@@ -178,7 +178,6 @@ void VirtualFolders::listFolders(const QStringList& folders) {
     tree->setEnabled(false);
 
     virtualfolders::ListingRows rows;
-    QSet<QString> visited;
     QElapsedTimer sinceEvents;
     sinceEvents.start();
     virtualfolders::TreeWalk walk;
@@ -198,6 +197,9 @@ void VirtualFolders::listFolders(const QStringList& folders) {
     for (const QString& folder : folders) {
         if (walk.stop())
             break;
+        // The guard against links holds within one folder's tree: a folder named in two groups
+        // lists its whole tree twice, subfolders and all, as it lists its own files twice.
+        QSet<QString> visited;
         virtualfolders::walkFolderTree(folder, walk, &visited);
         walk.onEvents();
     }

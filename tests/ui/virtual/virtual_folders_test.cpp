@@ -6,6 +6,8 @@
 
 #include <QLabel>
 
+#include <dirent.h>
+
 using namespace quillon;
 using namespace quillon::test;
 using virtualfolders::ListingRows;
@@ -135,16 +137,38 @@ TEST_F(VirtualFixture, LaterFoldersAndSubfoldersStandAbove) {
     EXPECT_EQ(w().List1->count(), 0);
 }
 
+// The names of a folder's files in the order readdir returns them, read here without the
+// program's listing code.
+QStringList readdirOrder(const QString& folder) {
+    QStringList names;
+    DIR* d = ::opendir(QFile::encodeName(folder).constData());
+    if (!d)
+        return names;
+    while (const dirent* e = ::readdir(d)) {
+        if (e->d_type == DT_REG)
+            names << QFile::decodeName(e->d_name);
+    }
+    ::closedir(d);
+    return names;
+}
+
 TEST_F(VirtualFixture, RowsKeepTheFileSystemsOrderNotSorted) {
-    // Created in an order that sorting would change; the file system's own order is kept.
-    for (const char* f : {"C/b.mp3", "C/a.mp3", "C/c.mp3", "C/B2.mp3"})
-        touch(m(QLatin1String(f)));
+    // Files are added until the file system's own order differs from every sorted order, so the
+    // rows can only match it by keeping that order.
+    QStringList order;
+    for (int i = 0; i < 40; ++i) {
+        touch(m(QStringLiteral("C/%1%2.mp3").arg(QChar(u'z' - i % 26)).arg(i)));
+        order = readdirOrder(m(QStringLiteral("C")));
+        QStringList sorted = order;
+        sorted.sort(Qt::CaseInsensitive);
+        QStringList reversed(sorted.rbegin(), sorted.rend());
+        if (order.size() >= 4 && order != sorted && order != reversed)
+            break;
+    }
+    ASSERT_GE(order.size(), 4);
     start(groupsIni({{QStringLiteral("g"), {m("C")}}}));
     vf().chooseNode(tree()->topLevelItem(1)->child(1));
-    QStringList expected;
-    for (const listing::FileEntry& e : listing::readFiles(m("C/")))
-        expected << e.name;
-    EXPECT_EQ(w().List1->texts(), expected);
+    EXPECT_EQ(w().List1->texts(), order);
 }
 
 TEST_F(VirtualFixture, ShiftHeldLeavesTheListsAsTheyWere) {
@@ -169,6 +193,17 @@ TEST_F(VirtualFixture, AFolderLinkingToItsParentIsNotFollowedAgain) {
     QStringList names = w().List1->texts();
     names.sort();
     EXPECT_EQ(names, (QStringList{QStringLiteral("a1.mp3"), QStringLiteral("s1.mp3")}));
+}
+
+TEST_F(VirtualFixture, AFolderInTwoGroupsListsItsWholeTreeTwice) {
+    touch(m("A/a1.mp3"));
+    touch(m("A/x/x1.mp3"));
+    start(groupsIni({{QStringLiteral("g1"), {m("A")}}, {QStringLiteral("g2"), {m("A")}}}));
+    vf().chooseNode(tree()->topLevelItem(0));
+    QStringList names = w().List1->texts();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("a1.mp3"), QStringLiteral("a1.mp3"),
+                                  QStringLiteral("x1.mp3"), QStringLiteral("x1.mp3")}));
 }
 
 TEST_F(VirtualFixture, AMissingFolderAddsNothingAndTheListingGoesOn) {
