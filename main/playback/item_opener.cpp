@@ -534,9 +534,8 @@ void ItemOpener::showWebOrOther(const QString& path, const QString& key) {
             }
             return;
         }
-        // A ".mov" of today is a clip the newer engine plays, not a page.
-        if (isFlashName(key) || (older && !older->fileName().isEmpty()) ||
-            (newerInUse_ && isTodaysMediaName(key)))
+        // A ".mov" of today is a clip the older engine plays, not a page.
+        if (isFlashName(key) || (older && !older->fileName().isEmpty()))
             return;
     }
 

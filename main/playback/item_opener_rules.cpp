@@ -19,16 +19,10 @@ bool isUrl(const QString& key) {
            wildcardMatch(key, QStringLiteral("https://*"));
 }
 
-bool isTodaysMediaName(const QString& key) {
-    return matchesAny(key, {// video
-                            "*.mp4", "*.m4v", "*.mkv", "*.webm", "*.mov", "*.ts", "*.m2ts",
-                            "*.flv", "*.3gp",
-                            // sound (".wav" is an old format: the older engine keeps it)
-                            "*.flac", "*.m4a", "*.aac", "*.opus", "*.oga"});
-}
-
 bool isNewerEngineName(const QString& key) {
-    return matchesAny(key, {"*.wmv", "*.asf", "*.asx"}) || isTodaysMediaName(key);
+    // Both engines are libmpv: today's formats go to the older engine, whose frame steps,
+    // repeat section and status lines the newer one lacks.
+    return matchesAny(key, {"*.wmv", "*.asf", "*.asx"});
 }
 
 bool isStandardPictureName(const QString& key) {

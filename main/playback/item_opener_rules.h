@@ -13,9 +13,6 @@ namespace opener {
 bool matchesAny(const QString& key, std::initializer_list<const char*> patterns);
 
 bool isUrl(const QString& key);                 // "http://*"
-// Formats of today's files (video and sound containers the classic engines never knew), played
-// by the newer engine.
-bool isTodaysMediaName(const QString& key);
 bool isNewerEngineName(const QString& key);     // .wmv .asf .asx
 bool isStandardPictureName(const QString& key); // bmp jpg jpeg ico cur wmf emf dib
 bool isFlashName(const QString& key);           // .swf .dcr

@@ -210,8 +210,22 @@ TEST_F(BrokenMedia, EveryKindZeroLengthAndTruncatedKeepsTheProgramRunning) {
             // Still there and answering: its window is found by its title.
             EXPECT_TRUE(waitFor([&] { return !playerTitle().isEmpty(); }, 15000));
         } else {
-            // The title names the item (directly, or through the time text of a media item).
-            const bool titled = waitFor([&] { return playerTitle().contains(name); }, 15000);
+            // The title names the item (directly, or through the time text of a media item),
+            // or a later row of the folder not handed over yet: a cut clip that still plays a
+            // moment ends, and the program walks on through the list by itself.
+            const qsizetype at = files.indexOf(path);
+            const auto namesThisOrALaterRow = [&](const QString& title) {
+                if (title.contains(name))
+                    return true;
+                for (qsizetype j = at + 1; j < files.size(); ++j) {
+                    const QString n = QFileInfo(files[j]).fileName();
+                    if (n.compare(name, Qt::CaseInsensitive) > 0 && title.contains(n))
+                        return true;
+                }
+                return false;
+            };
+            const bool titled =
+                waitFor([&] { return namesThisOrALaterRow(playerTitle()); }, 15000);
             EXPECT_TRUE(titled) << "title: " << playerTitle().toStdString();
         }
         // Without an event loop here, only a wait notices that the program has ended.

@@ -58,14 +58,15 @@ INSTANTIATE_TEST_SUITE_P(Names, EngineChoice,
                                            EngineCase{"a.mp3", false},
                                            EngineCase{"tool.exe", false},
                                            EngineCase{"a.gif", false},
-                                           // today's formats: the newer engine
-                                           EngineCase{"clip.mp4", true},
-                                           EngineCase{"Film.MKV", true},
-                                           EngineCase{"talk.webm", true},
-                                           EngineCase{"home.mov", true},
-                                           EngineCase{"rec.m2ts", true},
-                                           EngineCase{"song.flac", true},
-                                           EngineCase{"voice.opus", true},
+                                           // today's formats: the older engine, with
+                                           // its frame steps and repeat section
+                                           EngineCase{"clip.mp4", false},
+                                           EngineCase{"Film.MKV", false},
+                                           EngineCase{"talk.webm", false},
+                                           EngineCase{"home.mov", false},
+                                           EngineCase{"rec.m2ts", false},
+                                           EngineCase{"song.flac", false},
+                                           EngineCase{"voice.opus", false},
                                            EngineCase{"take.wav", false}));
 
 TEST_F(OpenerFixture, JpegIsShownAsPicture) {
