@@ -94,6 +94,9 @@ App::App(AppConfig config) : config_(std::move(config)) {
                                        QStringLiteral("注意"), MsgButtons::Ok, MsgIcon::Warning);
         settingsLines_ = table.lines();
         settings_ = loadSettings(table, {paths_.systemRoot, paths_.tempDir, paths_.desktopDir});
+        // The file-list width as this screen takes it; the exit writes it back so.
+        settings_.FormChangeWidth = WindowTiling::extraWidthOnScreen(
+            screen_, settings_.FormChangeWidth, settings_.FormSize == qint16(1));
         tiling_ = WindowTiling::compute(screen_, settings_.FormChangeWidth, false);
         // StartFile may point inside an archive: the archive is what the list shows.
         // A folder that is only named like one ("old.zip/") is no archive.

@@ -50,7 +50,7 @@ void App::openSettingsDialog() {
             settingsDialog_->deleteLater();
         settingsDialog_ = nullptr;
     };
-    settingsDialog_ = new SettingsDialog(settings_, services_, paths_.appDir, player_.get(),
+    settingsDialog_ = new SettingsDialog(settings_, services_, paths_, player_.get(),
                                          fileList_.get(), std::move(h), scriptTable_);
     settingsDialog_->setMachineDefaults({paths_.systemRoot, paths_.tempDir, paths_.desktopDir});
     settingsDialog_->loadDialog();

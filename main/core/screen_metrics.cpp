@@ -7,6 +7,9 @@
 #include <QScreen>
 #include <QStyle>
 
+#include <algorithm>
+#include <limits>
+
 namespace quillon {
 
 int twipsPerPixelFor(double logicalDpi) {
@@ -48,10 +51,26 @@ ScreenMetrics readScreenMetrics(Dialogs* dialogs) {
                              screen->size(), screen->availableGeometry(), caption);
 }
 
+int WindowTiling::extraWidthOnScreen(const ScreenMetrics& m, qint64 formChangeWidth,
+                                     bool flush) {
+    qint64 w = std::max<qint64>(formChangeWidth, 0);
+    if (m.workArea.width() > 0) {
+        const qint64 left =
+            qint64(m.workArea.left) + (flush ? 0 : kMarginPixels * m.twipsPerPixelX);
+        const qint64 most = qint64(m.workArea.right) - left - kMinPlayerWidthTwips -
+                            qint64(kBaseWidthPixels) * m.twipsPerPixelX;
+        // Whole pixels, as the splitter moves.
+        const qint64 tpp = std::max(m.twipsPerPixelX, 1);
+        w = std::min(w, std::max<qint64>(most / tpp * tpp, 0));
+    }
+    return int(std::min<qint64>(w, std::numeric_limits<int>::max()));
+}
+
 WindowTiling WindowTiling::compute(const ScreenMetrics& m, int formChangeWidth, bool flush) {
     WindowTiling t;
     t.flush = flush;
-    t.fileListWidth = kBaseWidthPixels * m.twipsPerPixelX + formChangeWidth;
+    t.fileListWidth =
+        kBaseWidthPixels * m.twipsPerPixelX + extraWidthOnScreen(m, formChangeWidth, flush);
     t.fileListLeft = m.workArea.left + (flush ? 0 : kMarginPixels * m.twipsPerPixelX);
     t.playerLeft = t.fileListLeft + t.fileListWidth;
     t.playerWidth = m.workArea.right - t.playerLeft;

@@ -54,6 +54,8 @@ ScreenMetrics readScreenMetrics(Dialogs* dialogs);
 struct WindowTiling {
     static constexpr int kBaseWidthPixels = 171;
     static constexpr int kMarginPixels = 28;
+    // The splitter leaves the player window at least this wide.
+    static constexpr int kMinPlayerWidthTwips = 2000;
 
     int fileListLeft = 0;
     int fileListWidth = 0;
@@ -63,7 +65,14 @@ struct WindowTiling {
     int height = 0;
     bool flush = false; // the tiling flag: false margin, true flush
 
+    // formChangeWidth is brought onto the screen first (extraWidthOnScreen).
     static WindowTiling compute(const ScreenMetrics& m, int formChangeWidth, bool flush);
+    // FormChangeWidth as far as the work area takes it: not below 0 (171 pixels, the
+    // narrowest file list) and not so wide that the player window beside it gets narrower
+    // than kMinPlayerWidthTwips: the limits of the splitter, so a hand-edited or an old
+    // value from a larger screen cannot hide either window. A work area that is not known
+    // (no screen) sets only the lower limit.
+    static int extraWidthOnScreen(const ScreenMetrics& m, qint64 formChangeWidth, bool flush);
     // Windows' outer rectangles in pixels.
     QRect fileListPixels(const ScreenMetrics& m) const;
     QRect playerPixels(const ScreenMetrics& m) const;

@@ -96,12 +96,16 @@ struct SettingKey {
     std::variant<qint16 Settings::*, qint32 Settings::*, double Settings::*, QString Settings::*>
         member;
     DialogBinding dialog{}; // where the settings dialog shows it
+    // The values a number may hold (inactive: any value of its type). FormChangeWidth's
+    // upper end depends on the screen: start-up clamps it (WindowTiling).
+    ValueRange range{};
     SettingType type() const;
-    // The value as the exit sequence writes it: shortest plain decimal, texts as they are.
-    // Colour components below 15 are written as 255.
+    // The value as the exit sequence writes it: shortest plain decimal (brought into its
+    // range), texts as they are. Colour components below 15 are written as 255.
     QString format(const Settings& s) const;
-    // Converts stored text into the member: numbers by half-even rounding; text that is not a
-    // number, or out of the type's range, gives 0.
+    // Converts stored or entered text into the member: numbers by half-even rounding, then
+    // brought into the key's range; text that is not a number counts as 0 (before the range
+    // applies); a number outside the type's range with no range of the key gives 0.
     void assign(Settings& s, const QString& text) const;
 };
 

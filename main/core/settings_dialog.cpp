@@ -75,10 +75,10 @@ const std::array<SpeedPreset, 10>& speedPresets() {
     return p;
 }
 
-SettingsDialog::SettingsDialog(Settings& settings, const Services& services, QString appDir,
+SettingsDialog::SettingsDialog(Settings& settings, const Services& services, AppPaths paths,
                                PlayerWindow* player, FileListWindow* fileList,
                                SettingsDialogHooks hooks, QStringList scriptTable, QWidget* parent)
-    : QDialog(parent), settings_(settings), services_(services), appDir_(std::move(appDir)),
+    : QDialog(parent), settings_(settings), services_(services), paths_(std::move(paths)),
       player_(player), fileList_(fileList), hooks_(std::move(hooks)),
       scriptTable_(std::move(scriptTable)) {
     setObjectName(QStringLiteral("SettingsDialog"));

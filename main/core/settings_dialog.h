@@ -1,4 +1,5 @@
 #pragma once
+#include "main/core/app_paths.h"
 #include "main/core/settings.h"
 #include "main/playback/key_config.h"
 #include "platform/services.h"
@@ -65,7 +66,10 @@ struct SettingsDialogHooks {
 class SettingsDialog : public QDialog {
     Q_OBJECT
 public:
-    SettingsDialog(Settings& settings, const Services& services, QString appDir,
+    // paths: the tools are started from paths.appDir; OK writes paths.settingsPath(), the
+    // file the program reads (in the data folder when the application directory is not
+    // writable).
+    SettingsDialog(Settings& settings, const Services& services, AppPaths paths,
                    PlayerWindow* player, FileListWindow* fileList, SettingsDialogHooks hooks,
                    QStringList scriptTable, QWidget* parent = nullptr);
     ~SettingsDialog() override;
@@ -174,6 +178,7 @@ private:
     void enableColourBars();
     void colourChanged();
     void speedBarChanged(int value);
+    static bool isSpeedBar(const SettingKey& key);
     void finish();
     void launchTool(const QString& relative, const QString& missingText);
     bool checkFolder(QLineEdit* field, const QString& message, bool filesToo);
@@ -184,7 +189,7 @@ private:
 
     Settings& settings_;
     Services services_;
-    QString appDir_;
+    AppPaths paths_;
     PlayerWindow* player_;
     FileListWindow* fileList_;
     SettingsDialogHooks hooks_;
@@ -194,6 +199,8 @@ private:
     int page_ = 1;
     bool repeatChanged_ = false;
     bool closing_ = false;
+    bool loading_ = false;       // loadDialog is filling the controls
+    bool speedBarMoved_ = false; // the speed bar changed after loading
 };
 
 // The play-speed presets of Combo1 and the bar value each sets (-1: the bar stays).

@@ -125,10 +125,14 @@ void SettingsDialog::connectLive() {
     for (int i = 1; i <= 3; ++i)
         connect(HScroll[i], &QScrollBar::valueChanged, this, &SettingsDialog::colourChanged);
 
-    connect(Combo1, &QComboBox::currentIndexChanged, this, [this](int i) {
+    // A preset sets the bar when the list changes to it, and also when the user chooses the
+    // entry that is shown already (the bar may have moved since).
+    const auto choosePreset = [this](int i) {
         if (i >= 0 && i < int(speedPresets().size()) && speedPresets()[i].value >= 0)
             HScroll4->setValue(speedPresets()[i].value);
-    });
+    };
+    connect(Combo1, &QComboBox::currentIndexChanged, this, choosePreset);
+    connect(Combo1, &QComboBox::activated, this, choosePreset);
     connect(HScroll4, &QScrollBar::valueChanged, this, &SettingsDialog::speedBarChanged);
     HScroll4->installEventFilter(this);
     for (QLabel* l : {Label17, Label18, Label19, Label28, Label29, Label30})
@@ -244,8 +248,16 @@ void SettingsDialog::colourChanged() {
 
 void SettingsDialog::speedBarChanged(int value) {
     Label20->setText(QString::number(value) + QStringLiteral("%"));
+    // Showing the stored speed changes nothing that plays; only a change after that does.
+    if (loading_)
+        return;
+    speedBarMoved_ = true;
     if (hooks_.setPlaybackRate)
         hooks_.setPlaybackRate(value / 100.0);
+}
+
+bool SettingsDialog::isSpeedBar(const SettingKey& k) {
+    return qstrcmp(k.dialog.control, "HScroll4") == 0;
 }
 
 void SettingsDialog::showValue(const SettingKey& k) {
@@ -266,8 +278,13 @@ void SettingsDialog::showValue(const SettingKey& k) {
         break;
     case DialogControl::Slider:
     case DialogControl::Colour:
-        if (auto* sl = qobject_cast<QAbstractSlider*>(control(b.control)))
-            sl->setValue(int(intOf(k, s)));
+        if (auto* sl = qobject_cast<QAbstractSlider*>(control(b.control))) {
+            qint64 v = intOf(k, s);
+            // A stored speed of 0 plays at rate 1.0, which the bar shows as 100 %.
+            if (isSpeedBar(k) && v == 0)
+                v = 100;
+            sl->setValue(int(v));
+        }
         break;
     case DialogControl::Combo:
         if (auto* c = qobject_cast<QComboBox*>(control(b.control)))
@@ -324,6 +341,10 @@ void SettingsDialog::takeValue(const SettingKey& k) {
         break;
     case DialogControl::Slider:
     case DialogControl::Colour:
+        // The speed bar shows some stored values it cannot hold (0: rate 1.0); an untouched
+        // bar leaves the stored value as it was.
+        if (isSpeedBar(k) && !speedBarMoved_)
+            break;
         if (auto* sl = qobject_cast<QAbstractSlider*>(control(b.control)))
             k.assign(s, QString::number(sl->value()));
         break;
@@ -354,6 +375,7 @@ void SettingsDialog::takeValue(const SettingKey& k) {
 
 void SettingsDialog::loadDialog() {
     selectPage(1);
+    loading_ = true;
     for (const SettingKey& k : settingKeys())
         showValue(k);
     enableRepeatFields();
@@ -361,6 +383,8 @@ void SettingsDialog::loadDialog() {
     Text12->setEnabled(Check9[1]->isChecked());
     colourChanged();
     speedBarChanged(HScroll4->value());
+    loading_ = false;
+    speedBarMoved_ = false;
     if (hooks_.sendToCaption)
         Command8->setText(hooks_.sendToCaption());
     // Without the send-to work the button has nothing to do.
@@ -469,10 +493,12 @@ void SettingsDialog::ok() {
         flash->setQuality(quality);
     if (Check5->isChecked()) {
         settings_.FrashBG = 1;
+        // An entered component below 15 counts as 255, as it does for the next movie.
+        const auto hex = [this](int i) {
+            return QString::number(effectiveColour(qint16(HScroll[i]->value())), 16).toUpper();
+        };
         if (flash)
-            flash->setBackgroundColorText(QString::number(HScroll[1]->value(), 16).toUpper() +
-                                          QString::number(HScroll[2]->value(), 16).toUpper() +
-                                          QString::number(HScroll[3]->value(), 16).toUpper());
+            flash->setBackgroundColorText(hex(1) + hex(2) + hex(3));
     } else {
         settings_.FrashBG = 0;
         if (flash)
@@ -486,7 +512,7 @@ void SettingsDialog::ok() {
         capture_->storeAssignments(settings_);
     // What OK took over is kept at once, in one replacement of the file, so a crash loses
     // nothing and never leaves half of it; the exit sequence writes the same values again.
-    writeControlAndJoystick(appDir_ + QStringLiteral("Quillon.ini"), settings_);
+    writeControlAndJoystick(paths_.settingsPath(), settings_);
     finish();
 }
 
@@ -540,6 +566,7 @@ void SettingsDialog::defaults() {
     Check6->setChecked(false);
     Combo1->setCurrentIndex(2);
     HScroll4->setValue(100);
+    speedBarMoved_ = true; // 100 % even where the bar showed a stored 0 as 100 already
     Slider2->setValue(2);
     Check7->setChecked(true);
     Text3->setText(QStringLiteral("15"));
@@ -567,7 +594,7 @@ void SettingsDialog::defaults() {
 }
 
 void SettingsDialog::launchTool(const QString& relative, const QString& missingText) {
-    const QString program = appDir_ + relative;
+    const QString program = paths_.program(relative);
     if (!QFileInfo(program).isExecutable() || QFileInfo(program).isDir()) {
         message(missingText);
         return;

@@ -58,6 +58,60 @@ struct FieldRule {
 // The corrected text of a field, or the text itself when the rule leaves it.
 QString applyFieldRule(const FieldRule& rule, const QString& text);
 
+// The values a numeric setting may hold, applied wherever a value enters or leaves the
+// running settings: when the file is read, when the dialog takes a value over and when the
+// exit writes it. A value below min becomes below, one above max becomes above; where these
+// are one value inside the range, that is the meaning the program gives every unknown value
+// (an unknown priority is normal). A value with a meaning of its own outside the range is
+// kept as it is (keeps). An inactive range leaves every value of the type.
+struct ValueRange {
+    double min = 0;
+    double max = 0;
+    double below = 0;
+    double above = 0;
+    bool hasMax = true;
+    bool hasKeep = false;
+    double keeps = 0;
+    bool active = false;
+
+    double apply(double v) const {
+        if (!active || (hasKeep && v == keeps))
+            return v;
+        if (v < min)
+            return below;
+        if (hasMax && v > max)
+            return above;
+        return v;
+    }
+};
+
+// min to max, a value below becoming below and one above becoming above.
+constexpr ValueRange within(double min, double max, double below, double above) {
+    return ValueRange{min, max, below, above, true, false, 0, true};
+}
+// min to max, a value outside becoming the nearer end.
+constexpr ValueRange clamped(double min, double max) {
+    return ValueRange{min, max, min, max, true, false, 0, true};
+}
+// min to max, a value outside becoming other.
+constexpr ValueRange orElse(double min, double max, double other) {
+    return ValueRange{min, max, other, other, true, false, 0, true};
+}
+// Not below min (which a lower value becomes), no upper limit.
+constexpr ValueRange atLeast(double min) {
+    return ValueRange{min, 0, min, 0, false, false, 0, true};
+}
+// 0 or 1; anything else counts as 0, as a box is ticked only for 1.
+constexpr ValueRange kSwitch = orElse(0, 1, 0);
+// 0, 1 or 2 (the greyed box, which the dialog leaves as it is); anything else counts as 0.
+constexpr ValueRange kGreyableSwitch = orElse(0, 2, 0);
+
+// A number field's rule made from its value's range: empty text becomes empty, a value
+// below the range becomes range.below, one above it range.above.
+constexpr FieldRule fieldRule(double empty, const ValueRange& r) {
+    return FieldRule{empty, r.hasMax, r.max, r.above, true, r.min, r.below, false, true};
+}
+
 // The kinds of dialog controls a setting is shown in.
 enum class DialogControl {
     None,       // not on the dialog

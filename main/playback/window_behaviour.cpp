@@ -24,7 +24,7 @@ namespace quillon {
 
 namespace {
 const QColor kMouseLockColour(255, 255, 255);
-constexpr int kMinPlayerWidthTwips = 2000;
+constexpr int kMinPlayerWidthTwips = WindowTiling::kMinPlayerWidthTwips;
 constexpr int kImageLiftTwips = 5000;
 } // namespace
 

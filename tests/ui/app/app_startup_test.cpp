@@ -84,6 +84,38 @@ TEST(AppStartup, WindowsAreTiledAcrossTheWorkArea) {
     }
 }
 
+TEST(AppStartup, HandEditedFileListWidthIsKeptOnTheScreen) {
+    const char* const stored[] = {"2147483647", "-2147483648", "99999999", "-1500"};
+    for (const char* width : stored) {
+        TestApp::Options o;
+        o.settingsIni = QByteArray("[CONTROL]\r\nFormChangeWidth=") + width + "\r\n";
+        TestApp t(o);
+        const ScreenMetrics& m = t->screen();
+        const int tpp = m.twipsPerPixelX;
+        ASSERT_GT(m.workArea.width(), 0);
+        const QRect list = t->fileList().frameGeometry();
+        const QRect player = t->player().frameGeometry();
+        const int playerRight = m.workArea.right / tpp;
+        // Both windows stay usable: the list at least 171 pixels, the player beside it at
+        // least as wide as the splitter leaves it.
+        EXPECT_GE(list.width(), 171) << width;
+        EXPECT_EQ(player.x(), list.x() + list.width()) << width;
+        EXPECT_EQ(player.x() + player.width(), playerRight) << width;
+        EXPECT_GE(player.width(), WindowTiling::kMinPlayerWidthTwips / tpp) << width;
+        // What the exit writes back is what the windows show.
+        const int extra = t->settings().FormChangeWidth;
+        EXPECT_GE(extra, 0) << width;
+        EXPECT_EQ(list.width(), 171 + extra / tpp) << width;
+        if (width[0] == '-') {
+            EXPECT_EQ(extra, 0) << width;
+        } else {
+            // The narrowest player in whole pixels.
+            EXPECT_EQ(player.width(), (WindowTiling::kMinPlayerWidthTwips + tpp - 1) / tpp)
+                << width;
+        }
+    }
+}
+
 TEST(AppStartup, VolumesAndRepeatSectionReachTheEngines) {
     TestApp::Options o;
     o.settingsIni =

@@ -1,5 +1,7 @@
+#include "common/ini.h"
 #include "main/browser/file_list_window.h"
 #include "main/core/settings_dialog.h"
+#include "main/playback/item_opener_rules.h"
 #include "main/playback/player_window.h"
 #include "tests/support/gtest_qt.h"
 #include "tests/support/test_app.h"
@@ -17,6 +19,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QTabBar>
+#include <QAbstractItemView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -111,7 +114,7 @@ TEST(SettingsDialog, SendToButtonAndScriptListFromTheirSources) {
 TEST(SettingsDialog, ScriptListShowsThePatternOfEachEntry) {
     Settings s;
     FakeServices fakes;
-    SettingsDialog d(s, fakes.services(), QString(), nullptr, nullptr, {},
+    SettingsDialog d(s, fakes.services(), AppPaths{}, nullptr, nullptr, {},
                      {"*.bms *.bme Script/bms.htm", "*.mid Script/midi player.htm", "alone"});
     d.loadDialog();
     ASSERT_EQ(d.List1->count(), 3);
@@ -315,8 +318,8 @@ TEST(SettingsDialog, OkTakesOverAndWritesTheFile) {
     r.type(d->Text1[3], "5");
     d->Check5->setChecked(true);
     d->HScroll[1]->setValue(255);
-    d->HScroll[2]->setValue(8);
-    d->HScroll[3]->setValue(0);
+    d->HScroll[2]->setValue(128);
+    d->HScroll[3]->setValue(15);
     d->Slider1->setValue(3);
     d->ok();
     const Settings& s = r.t->settings();
@@ -324,7 +327,7 @@ TEST(SettingsDialog, OkTakesOverAndWritesTheFile) {
     EXPECT_EQ(s.FrashBG, 1);
     EXPECT_EQ(s.FrashQuality, 3);
     auto* flash = static_cast<FakeFlashEngine*>(r.t->player().ShockwaveFlash1);
-    EXPECT_EQ(flash->backgroundColorText(), QStringLiteral("FF80"));
+    EXPECT_EQ(flash->backgroundColorText(), QStringLiteral("FF80F"));
     EXPECT_EQ(flash->quality(), QStringLiteral("low"));
     EXPECT_TRUE(r.t->player().Command7->toolTip().contains(QStringLiteral("2分5秒")));
     const QByteArray ini = readAll(r.t.dir.file("Quillon.ini"));
@@ -364,4 +367,149 @@ TEST(SettingsDialog, ToolButtonsAndReports) {
     d->Command7->click();
     ASSERT_EQ(r.t.fakes.processes.calls.size(), 2u);
     EXPECT_EQ(r.t.fakes.processes.calls[1].program, r.t.dir.file("IEOpen/Ctxreg"));
+}
+
+
+TEST(SettingsDialog, OkWritesTheSettingsFileTheProgramReads) {
+    // An installed program keeps its settings in the data folder, not beside the program.
+    TempAppDir appDir(false), dataDir(false);
+    AppPaths paths;
+    paths.appDir = appDir.path();
+    paths.dataDir = dataDir.path();
+    ASSERT_TRUE(dataDir.writeFile("Quillon.ini", "[Start]\r\nStartFile=/v/a.mpg\r\n"));
+    Settings s;
+    FakeServices fakes;
+    SettingsDialog d(s, fakes.services(), paths, nullptr, nullptr, {}, {});
+    d.loadDialog();
+    d.Text1[1]->setText(QStringLiteral("2"));
+    d.ok();
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(s.SkipTime, 156);
+    const QString read = paths.settingsPath();
+    EXPECT_EQ(ini::read(read, QStringLiteral("CONTROL"), QStringLiteral("SkipTime")),
+              QStringLiteral("156"));
+    EXPECT_EQ(ini::read(read, QStringLiteral("Start"), QStringLiteral("StartFile")),
+              QStringLiteral("/v/a.mpg"));
+    EXPECT_FALSE(QFile::exists(appDir.file("Quillon.ini")));
+}
+
+TEST(SettingsDialog, OkKeepsHandEditedValuesInTheirRange) {
+    // Values no control can show: OK writes them as the program understood them.
+    DialogRig r("[CONTROL]\r\nFontSize=99\r\nFastPlay1=99\r\nThumbnailsUnit=-1\r\n"
+                "CPU_PRIORITY=1e3\r\nBMPResize=7\r\nCRCBuffSize=70000\r\nFrashQuality=9\r\n");
+    SettingsDialog* d = r.d;
+    EXPECT_EQ(d->Slider2->value(), 2); // an unknown priority is normal
+    EXPECT_EQ(d->Combo1->currentIndex(), 2);
+    EXPECT_EQ(d->Combo2->currentIndex(), 0);
+    EXPECT_TRUE(d->Option2->isChecked()); // an unknown sizing shows the picture's own size
+    EXPECT_EQ(d->Text3->text(), QStringLiteral("32767"));
+    d->ok();
+    ASSERT_FALSE(d->isVisible()) << r.messages().join(u'\n').toStdString();
+    const QString path = r.t->paths().settingsPath();
+    const struct {
+        const char* key;
+        const char* written;
+    } cases[] = {
+        {"FontSize", "4"},       {"FastPlay1", "2"},     {"ThumbnailsUnit", "0"},
+        {"CPU_PRIORITY", "2"},   {"BMPResize", "0"},     {"CRCBuffSize", "32767"},
+        {"FrashQuality", "1"},   {"FastPlay2", "100"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ini::read(path, QStringLiteral("CONTROL"), QString::fromLatin1(c.key)),
+                  QString::fromLatin1(c.written))
+            << c.key;
+}
+
+TEST(SettingsDialog, LoadingChangesNothingThatPlaysAndKeepsTheStoredSpeed) {
+    const struct {
+        const char* stored;
+        int bar;          // what the bar shows
+        qint16 kept;      // FastPlay2 after OK with the bar untouched
+    } cases[] = {
+        {"abc", 100, 0}, // not a number: 0, which plays at rate 1.0
+        {"0", 100, 0},
+        {"5", 10, 10}, // below the bar's range: its lowest value, from start-up on
+        {"150", 150, 150},
+    };
+    for (const auto& c : cases) {
+        TestApp::Options o;
+        o.settingsIni = QByteArray("[CONTROL]\r\nFastPlay2=") + c.stored + "\r\n";
+        TestApp t(o);
+        auto* older = static_cast<FakeOlderMediaEngine*>(t->player().MediaPlayer1);
+        auto* newer = static_cast<FakeNewerMediaEngine*>(t->player().WindowsMediaPlayer1);
+        older->rateValue = 1.25;
+        older->calls.clear();
+        newer->calls.clear();
+        QTest::mouseClick(t->fileList().Command5, Qt::LeftButton); // "設定"
+        SettingsDialog* d = t->settingsDialog();
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->HScroll4->value(), c.bar) << c.stored;
+        EXPECT_EQ(d->Label20->text(), QString::number(c.bar) + u'%') << c.stored;
+        EXPECT_DOUBLE_EQ(older->rate(), 1.25) << c.stored;
+        EXPECT_FALSE(older->calls.join(u' ').contains(QStringLiteral("setRate"))) << c.stored;
+        EXPECT_FALSE(newer->calls.join(u' ').contains(QStringLiteral("setRate"))) << c.stored;
+        d->ok();
+        EXPECT_EQ(t->settings().FastPlay2, c.kept) << c.stored;
+        EXPECT_EQ(ini::read(t->paths().settingsPath(), QStringLiteral("CONTROL"),
+                            QStringLiteral("FastPlay2")),
+                  QString::number(c.kept))
+            << c.stored;
+        EXPECT_DOUBLE_EQ(older->rate(), 1.25) << c.stored;
+    }
+    // A bar the user moves is taken over, and plays at once.
+    TestApp::Options o;
+    o.settingsIni = "[CONTROL]\r\nFastPlay2=0\r\n";
+    TestApp t(o);
+    auto* older = static_cast<FakeOlderMediaEngine*>(t->player().MediaPlayer1);
+    t->openSettingsDialog();
+    SettingsDialog* d = t->settingsDialog();
+    d->HScroll4->setValue(120);
+    EXPECT_DOUBLE_EQ(older->rate(), 1.2);
+    d->ok();
+    EXPECT_EQ(t->settings().FastPlay2, 120);
+}
+
+TEST(SettingsDialog, FlashColourAtOkCountsComponentsBelow15As255) {
+    const struct {
+        int r, g, b;
+        const char* text;
+    } cases[] = {
+        {10, 8, 200, "FFFFC8"}, {0, 14, 15, "FFFFF"}, {255, 128, 16, "FF8010"},
+    };
+    for (const auto& c : cases) {
+        DialogRig r;
+        SettingsDialog* d = r.d;
+        d->Check5->setChecked(true);
+        d->HScroll[1]->setValue(c.r);
+        d->HScroll[2]->setValue(c.g);
+        d->HScroll[3]->setValue(c.b);
+        d->ok();
+        auto* flash = static_cast<FakeFlashEngine*>(r.t->player().ShockwaveFlash1);
+        EXPECT_EQ(flash->backgroundColorText(), QString::fromLatin1(c.text)) << c.text;
+        // The colour the next movie gets from the running values.
+        const Settings& s = r.t->settings();
+        EXPECT_EQ(opener::flashBackgroundText(s.FrashBG == 1, s.FrashR, s.FrashG, s.FrashB),
+                  flash->backgroundColorText())
+            << c.text;
+    }
+}
+
+TEST(SettingsDialog, ChoosingThePresetShownSetsTheBar) {
+    DialogRig r("[CONTROL]\r\nFastPlay1=3\r\nFastPlay2=150\r\n");
+    SettingsDialog* d = r.d;
+    auto* older = static_cast<FakeOlderMediaEngine*>(r.t->player().MediaPlayer1);
+    d->selectPage(3);
+    ASSERT_EQ(d->Combo1->currentText(), QStringLiteral("等倍速(100%)"));
+    ASSERT_EQ(d->HScroll4->value(), 150);
+    // The user opens the list and takes the entry that is already selected.
+    d->Combo1->showPopup();
+    QAbstractItemView* view = d->Combo1->view();
+    ASSERT_TRUE(view->isVisible());
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_EQ(d->Combo1->currentIndex(), 3);
+    EXPECT_EQ(d->HScroll4->value(), 100);
+    EXPECT_EQ(d->Label20->text(), QStringLiteral("100%"));
+    EXPECT_DOUBLE_EQ(older->rate(), 1.0);
+    d->ok();
+    EXPECT_EQ(r.t->settings().FastPlay2, 100);
 }

@@ -96,16 +96,111 @@ TEST(Settings, OnlyTheFirst256LinesCount) {
 
 TEST(Settings, IntegerConversion) {
     const Settings s = loadFrom({QStringLiteral("[Start]"), QStringLiteral("FormSize=1"),
-                                 QStringLiteral("[CONTROL]"), QStringLiteral("FastPlay2=2.5"),
-                                 QStringLiteral("FastPlay1=3.5"), QStringLiteral("CRCBuffSize=70000"),
+                                 QStringLiteral("[CONTROL]"), QStringLiteral("FastPlay2=102.5"),
+                                 QStringLiteral("FastPlay1=3.5"),
                                  QStringLiteral("FormChangeWidth=70000"), QStringLiteral("AutoMove=x")});
     ASSERT_TRUE(s.FormSize.has_value());
     EXPECT_EQ(*s.FormSize, 1);
-    EXPECT_EQ(s.FastPlay2, 2);
+    EXPECT_EQ(s.FastPlay2, 102);
     EXPECT_EQ(s.FastPlay1, 4);
-    EXPECT_EQ(s.CRCBuffSize, 0);         // does not fit 16 bits
     EXPECT_EQ(s.FormChangeWidth, 70000); // 32 bits
     EXPECT_EQ(s.AutoMove, 0);
+    const Settings big = loadFrom({QStringLiteral("[Start]"), QStringLiteral("FormSize=70000")});
+    EXPECT_EQ(big.FormSize, std::optional<qint16>(0)); // does not fit 16 bits
+}
+
+namespace {
+
+double numberOf(const Settings& s, const char* key) {
+    const SettingKey* k = findSettingKey(QStringLiteral("CONTROL"), QString::fromLatin1(key));
+    if (!k)
+        return -999999;
+    return std::visit(
+        [&](auto m) -> double {
+            if constexpr (std::is_same_v<std::decay_t<decltype(s.*m)>, QString>)
+                return -999999;
+            else
+                return double(s.*m);
+        },
+        k->member);
+}
+
+} // namespace
+
+TEST(Settings, HandEditedValuesAreBroughtIntoTheirRangeWhenRead) {
+    const struct {
+        const char* line;
+        const char* key;
+        double value;
+    } cases[] = {
+        {"FontSize=99", "FontSize", 4}, // an index no menu entry has: the normal size
+        {"FontSize=-1", "FontSize", 4},
+        {"FontSize=5", "FontSize", 5},
+        {"FastPlay1=-1", "FastPlay1", 2}, // "設定値(？%)": the bar as it stands
+        {"FastPlay1=10", "FastPlay1", 2},
+        {"ThumbnailsUnit=-1", "ThumbnailsUnit", 0},
+        {"ThumbnailsMethod=4", "ThumbnailsMethod", 0},
+        {"CPU_PRIORITY=1e3", "CPU_PRIORITY", 2}, // any other value is normal
+        {"CPU_PRIORITY=0", "CPU_PRIORITY", 2},
+        {"CPU_PRIORITY=3", "CPU_PRIORITY", 3},
+        {"FrashQuality=0", "FrashQuality", 1},
+        {"BMPResize=7", "BMPResize", 0}, // any other value shows the own size
+        {"FastPlay2=0", "FastPlay2", 0}, // rate 1.0, kept
+        {"FastPlay2=abc", "FastPlay2", 0},
+        {"FastPlay2=5", "FastPlay2", 10},
+        {"FastPlay2=-20", "FastPlay2", 10},
+        {"FastPlay2=1000", "FastPlay2", 300},
+        {"FrashR=10", "FrashR", 10}, // counts as 255 where it is used
+        {"FrashR=300", "FrashR", 255},
+        {"FrashG=-4", "FrashG", 255},
+        {"CRCBuffSize=0", "CRCBuffSize", 1},
+        {"CRCBuffSize=70000", "CRCBuffSize", 32767},
+        {"MediaPlayer9Vol=250", "MediaPlayer9Vol", 100},
+        {"MediaPlayerVol=500", "MediaPlayerVol", 0},
+        {"MediaPlayerVol=-20000", "MediaPlayerVol", -10000},
+        {"SkipTime=-5", "SkipTime", 0},
+        {"SkipTime=99999", "SkipTime", 3660},
+        {"SkipTime2=3600.5", "SkipTime2", 3600.5},
+        {"PlayStartTime=-3", "PlayStartTime", 0},
+        {"PlayEndTime=1e9", "PlayEndTime", 1e9},
+        {"AutoMove=5", "AutoMove", 0}, // a box is ticked only for 1
+        {"PlayTimeBack=-1", "PlayTimeBack", 0},
+        {"QuickStart=2", "QuickStart", 2}, // the greyed box
+        {"QuickStart=3", "QuickStart", 0},
+        {"WebCashOnce=0", "WebCashOnce", 1},
+        {"WebThumbnailsOnce=5000", "WebThumbnailsOnce", 999},
+        {"ThumbnailsCount=-2", "ThumbnailsCount", 1},
+        {"ThumbnailsSeenCount=9999999", "ThumbnailsSeenCount", 999999},
+        {"FlashCapWidth=5000", "FlashCapWidth", 1600},
+        {"FlashCapHeight=-1", "FlashCapHeight", 1},
+        {"FormChangeWidth=-2147483648", "FormChangeWidth", 0},
+    };
+    for (const auto& c : cases) {
+        const Settings s = loadFrom({QStringLiteral("[CONTROL]"), QString::fromLatin1(c.line)});
+        EXPECT_EQ(numberOf(s, c.key), c.value) << c.line;
+    }
+}
+
+TEST(Settings, ExitWriteKeepsEveryValueInItsRange) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Quillon.ini"));
+    Settings s;
+    s.FontSize = 99;
+    s.FastPlay1 = -1;
+    s.ThumbnailsUnit = -1;
+    s.CPU_PRIORITY = 1000;
+    s.FastPlay2 = 0;
+    s.FrashR = 300;
+    ASSERT_TRUE(writeControlAndJoystick(path, s));
+    const struct {
+        const char* key;
+        const char* written;
+    } cases[] = {{"FontSize", "4"},     {"FastPlay1", "2"}, {"ThumbnailsUnit", "0"},
+                 {"CPU_PRIORITY", "2"}, {"FastPlay2", "0"}, {"FrashR", "255"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ini::read(path, QStringLiteral("CONTROL"), QString::fromLatin1(c.key)),
+                  QString::fromLatin1(c.written))
+            << c.key;
 }
 
 TEST(Settings, ColoursBelow15AreWrittenAs255) {
