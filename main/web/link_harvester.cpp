@@ -171,11 +171,24 @@ void LinkHarvester::harvestPage(const CategoryPatterns& patterns, const QString&
         finish();
         return;
     }
-    bool read = false;
-    QString fileText = textfile::read(page, &read);
-    for (int i = 0; !read && i < kReadRetries && clock; ++i) {
+    // A page still being written may not be readable yet; one too large never will be.
+    const auto mayComeRight = [](textfile::ReadStatus s) {
+        return s == textfile::ReadStatus::Missing || s == textfile::ReadStatus::Unreadable;
+    };
+    textfile::ReadStatus status = textfile::ReadStatus::Ok;
+    QString fileText = textfile::read(page, &status);
+    for (int i = 0; mayComeRight(status) && i < kReadRetries && clock; ++i) {
         clock->waitWithEvents(100);
-        fileText = textfile::read(page, &read);
+        fileText = textfile::read(page, &status);
+    }
+    if (status == textfile::ReadStatus::TooLarge) {
+        if (services_.dialogs)
+            services_.dialogs->message(
+                QStringLiteral("ページが大きすぎるため、リンクを取得できません（%1 MB まで）。")
+                    .arg(textfile::kMaxReadBytes >> 20),
+                QStringLiteral("Quillon"), MsgButtons::Ok, MsgIcon::None, &w_);
+        finish();
+        return;
     }
     const QString text = joinPageLines(fileText);
 

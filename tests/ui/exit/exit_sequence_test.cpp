@@ -87,7 +87,10 @@ struct Rig {
         in.webMode = [this] { return webMode; };
         in.linkViewButtonVisible = [this] { return linkButton; };
         in.linkViewFlag = [this] { return linkFlag; };
-        in.saveWebList = [this] { calls << QStringLiteral("weblist"); };
+        in.saveWebList = [this](QString*) {
+            calls << QStringLiteral("weblist");
+            return true;
+        };
         in.archiveFrameShown = [this] { return archiveShown; };
         in.archivePath = [this] { return archivePath; };
         in.archiveSelectedEntry = [this] { return archiveEntry; };
