@@ -101,8 +101,14 @@ void ExitSequence::run() {
 
     NotSaved notSaved;
 
-    // 2. Search history, only when there is a search box to take it from.
+    // 2. Search history, only when there is a search box to take it from. A history file that
+    // is there but could not be read (far too large, no regular file) gave the box nothing,
+    // so the box's entries are no reason to write over it.
     step([&] {
+        QByteArray before;
+        const textfile::ReadStatus status = textfile::readBytes(paths_.searchHistoryPath(), &before);
+        if (status != textfile::ReadStatus::Ok && status != textfile::ReadStatus::Missing)
+            return;
         if (const auto entries = ask(in_.searchEntries)) {
             QString why;
             if (!textfile::replaceFile(paths_.searchHistoryPath(),

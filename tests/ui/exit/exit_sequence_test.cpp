@@ -498,3 +498,19 @@ TEST(ExitSequence, AFullDiskKeepsEveryFileAndSaysSoOnce) {
     EXPECT_EQ(bytesOf(disk.file(QStringLiteral("WebList.lst"))),
               QByteArray("http://example.com/b.html\r\n"));
 }
+
+TEST(ExitSequence, ASearchHistoryThatCouldNotBeReadIsLeftAlone) {
+    Rig r;
+    const QString history = r.paths.searchHistoryPath();
+    {
+        QFile f(history);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.write("*.kept\r\n") > 0);
+        ASSERT_TRUE(f.resize(textfile::kMaxReadBytes + 1)); // sparse, over the reading limit
+    }
+    r.run();
+    EXPECT_EQ(QFileInfo(history).size(), textfile::kMaxReadBytes + 1);
+    QFile f(history);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.read(8), QByteArray("*.kept\r\n"));
+}
