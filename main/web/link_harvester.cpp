@@ -151,12 +151,28 @@ void LinkHarvester::harvestPage(const CategoryPatterns& patterns, const QString&
         setHarvestControlsEnabled(true);
     };
 
+    const auto sayTooLarge = [&] {
+        if (services_.dialogs)
+            services_.dialogs->message(
+                QStringLiteral("ページが大きすぎるため、リンクを取得できません（%1 MB まで）。")
+                    .arg(textfile::kMaxReadBytes >> 20),
+                QStringLiteral("Quillon"), MsgButtons::Ok, MsgIcon::None, &w_);
+        finish();
+    };
+
     bool failed = false;
     if (isLocalPath(address)) {
+        const QFileInfo local(address);
+        // A file too large to read is not copied first; a pipe or a device is never copied
+        // (the copy would wait on it for good).
+        if (local.isFile() && local.size() > textfile::kMaxReadBytes) {
+            sayTooLarge();
+            return;
+        }
         // The page file itself needs no copy (and removing it first would lose it).
-        if (QFileInfo(address).canonicalFilePath() != QFileInfo(page).canonicalFilePath()) {
+        if (!local.isFile() || local.canonicalFilePath() != QFileInfo(page).canonicalFilePath()) {
             QFile::remove(page);
-            failed = !QFile::copy(address, page);
+            failed = !local.isFile() || !QFile::copy(address, page);
         }
     } else {
         failed = fetcher_.pageFetch(address, page);
@@ -182,12 +198,7 @@ void LinkHarvester::harvestPage(const CategoryPatterns& patterns, const QString&
         fileText = textfile::read(page, &status);
     }
     if (status == textfile::ReadStatus::TooLarge) {
-        if (services_.dialogs)
-            services_.dialogs->message(
-                QStringLiteral("ページが大きすぎるため、リンクを取得できません（%1 MB まで）。")
-                    .arg(textfile::kMaxReadBytes >> 20),
-                QStringLiteral("Quillon"), MsgButtons::Ok, MsgIcon::None, &w_);
-        finish();
+        sayTooLarge();
         return;
     }
     const QString text = joinPageLines(fileText);
