@@ -3,7 +3,6 @@
 #include "common/textfile.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QStringList>
@@ -244,15 +243,7 @@ bool Document::write(const QString& section, const QString& key, const QString& 
 }
 
 bool Document::save(const QString& path) const {
-    const QByteArray out = serialize();
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (f.write(out) != out.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+    return textfile::replaceFile(path, serialize());
 }
 
 QByteArray Document::serialize() const {

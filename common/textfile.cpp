@@ -213,22 +213,73 @@ QStringList readLines(const QString& path, ReadStatus* status) {
     return lines;
 }
 
+// Why a write failed, in words for a message.
+static QString writeFailure(int err) {
+    switch (err) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("ディスクの空き容量が足りません。");
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return QStringLiteral("書き込みが許可されていません。");
+    default:
+        return QStringLiteral("ファイルに書き込めません。");
+    }
+}
+
+bool replaceFile(const QString& path, const QByteArray& bytes, QString* error,
+                 QFileDevice::Permissions permissions) {
+    QSaveFile f(path);
+    const auto fail = [&] {
+        const int err = errno;
+        f.cancelWriting();
+        if (error)
+            *error = writeFailure(err);
+        return false;
+    };
+    // Unbuffered, so that each write meets a full disk itself: the bytes of a small file would
+    // otherwise wait in the buffer until commit(), whose flush failure does not stop it from
+    // renaming the empty temporary file over the file.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return fail();
+    if (permissions)
+        f.setPermissions(permissions);
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 n = f.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0)
+            return fail();
+        done += n;
+    }
+    if (!f.flush() || f.error() != QFileDevice::NoError)
+        return fail();
+    // The bytes must be on the disk before the name points at them; commit() syncs too, but
+    // does not look at the result. A file system that cannot sync has nothing to lose here.
+    int synced;
+    do
+        synced = ::fsync(f.handle());
+    while (synced != 0 && errno == EINTR);
+    if (synced != 0 && errno != EINVAL && errno != EROFS && errno != ENOTSUP)
+        return fail();
+    if (!f.commit()) {
+        if (error)
+            *error = writeFailure(errno);
+        return false;
+    }
+    return true;
+}
+
 bool write(const QString& path, const QString& text, Write mode) {
     const QByteArray bytes = encode(text);
-    if (mode == Write::Atomic) {
-        QSaveFile f(path);
-        if (!f.open(QIODevice::WriteOnly))
-            return false;
-        if (f.write(bytes) != bytes.size()) {
-            f.cancelWriting();
-            return false;
-        }
-        return f.commit();
-    }
+    if (mode == Write::Atomic)
+        return replaceFile(path, bytes);
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return false;
-    return f.write(bytes) == bytes.size();
+    const bool written = f.write(bytes) == bytes.size() && f.flush();
+    f.close();
+    return written && f.error() == QFileDevice::NoError;
 }
 
 bool writeLines(const QString& path, const QStringList& lines, Write mode) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QFileDevice>
 #include <QString>
 #include <QStringList>
 
@@ -49,9 +50,17 @@ QString decodeLine(const QByteArray& line);
 // Whether the bytes start with a UTF-16 byte-order mark (little or big endian).
 bool isUtf16(const QByteArray& bytes);
 
+// Replaces the file with bytes through a temporary file beside it, renamed over the file only
+// once every byte has been written and synced: a crash, a full disk or a write error leave the
+// previous file as it was (the temporary file is removed). Permissions other than none are
+// given to the new file. Returns success; on failure *error (when given) says why, in words
+// for a message (Japanese).
+bool replaceFile(const QString& path, const QByteArray& bytes, QString* error = nullptr,
+                 QFileDevice::Permissions permissions = {});
+
 enum class Write { Atomic, Direct };
 // Writes text as it stands (line ends included) in the system code page. Atomic replaces the
-// file through a temporary file, so a crash never leaves half a file. Returns success.
+// file as replaceFile does. Direct writes into the file itself. Returns success.
 bool write(const QString& path, const QString& text, Write mode = Write::Atomic);
 // Writes each line followed by CR LF.
 bool writeLines(const QString& path, const QStringList& lines, Write mode = Write::Atomic);

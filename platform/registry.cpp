@@ -1,9 +1,10 @@
 #include "platform/registry.h"
 
+#include "common/textfile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -82,12 +83,8 @@ bool RegistryStore::commit(QList<Key> next) {
         return false;
     if (!path_.isEmpty()) {
         QDir().mkpath(QFileInfo(path_).absolutePath());
-        QSaveFile f(path_);
-        if (!f.open(QIODevice::WriteOnly))
-            return false;
-        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        f.write(serialise(next).toUtf8());
-        if (!f.commit())
+        if (!textfile::replaceFile(path_, serialise(next).toUtf8(), nullptr,
+                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner))
             return false;
     }
     keys_ = std::move(next);

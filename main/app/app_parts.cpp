@@ -16,6 +16,7 @@
 #include "main/playback/web_address_bar.h"
 #include "main/web/link_harvester.h"
 #include "main/web/web_list.h"
+#include "platform/dialogs.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -111,7 +112,12 @@ void App::runExitSequence() {
     const EngineSet e = engines_;
     ExitInputs in;
     in.releaseStatusDisplay = [this] { control_->releaseStatusDisplay(); };
-    in.saveWebList = [this] { webList_->save(); };
+    in.saveWebList = [this](QString* error) { return webList_->saveQuietly(error); };
+    in.reportNotSaved = [this](const QString& message) {
+        if (services_.dialogs)
+            services_.dialogs->message(message, QStringLiteral("注意"), MsgButtons::Ok,
+                                       MsgIcon::Warning);
+    };
     in.linkViewFlag = [this] { return harvester_->linkViewFlag; };
     in.searchEntries = [w] {
         QStringList out;

@@ -1,12 +1,12 @@
 #include "main/browser/send_to_registration.h"
 
+#include "common/textfile.h"
 #include "main/core/app_paths.h"
 #include "platform/dialogs.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace quillon::sendto {
 namespace {
@@ -73,11 +73,10 @@ QString pressButton(const QString& caption, const AppPaths& paths, Dialogs* dial
         report(dialogs, QStringLiteral("送るに追加できませんでした。\n") + paths.sendToDir);
         return caption;
     }
-    QSaveFile file(launcher);
     const QByteArray entry = launcherEntry(program.isEmpty() ? programPath(paths) : program);
-    if (!file.open(QIODevice::WriteOnly) || file.write(entry) != entry.size() || !file.commit()) {
-        report(dialogs, QStringLiteral("送るに追加できませんでした。\n") + launcher + u'\n' +
-                            file.errorString());
+    QString error;
+    if (!textfile::replaceFile(launcher, entry, &error)) {
+        report(dialogs, QStringLiteral("送るに追加できませんでした。\n") + launcher + u'\n' + error);
         return caption;
     }
     // Desktops start only launchers their owner may execute.

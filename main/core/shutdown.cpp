@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 
@@ -58,14 +59,26 @@ QString resolvedTarget(const QString& path) {
     return info.isSymLink() ? info.symLinkTarget() : path;
 }
 
-void commitStaging(const QString& staging, const QString& target) {
+bool commitStaging(const QString& staging, const QString& target) {
     if (!QFileInfo::exists(staging))
-        return;
+        return false;
     std::error_code ec;
     std::filesystem::rename(fsPath(staging), fsPath(target), ec);
     if (ec)
         QFile::remove(staging);
+    return !ec;
 }
+
+// The files the exit could not write, for the one message at its end.
+struct NotSaved {
+    QStringList names;
+    QString reason;
+    void add(const QString& name, const QString& why) {
+        names << name;
+        if (reason.isEmpty())
+            reason = why;
+    }
+};
 
 } // namespace
 
@@ -86,18 +99,34 @@ void ExitSequence::run() {
     // 1. Status display.
     act(in_.releaseStatusDisplay);
 
-    // 2. Search history, only when there is a search box to take it from.
+    NotSaved notSaved;
+
+    // 2. Search history, only when there is a search box to take it from. A history file that
+    // is there but could not be read (far too large, no regular file) gave the box nothing,
+    // so the box's entries are no reason to write over it.
     step([&] {
-        if (const auto entries = ask(in_.searchEntries))
-            textfile::write(paths_.searchHistoryPath(),
-                            entries->join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+        QByteArray before;
+        const textfile::ReadStatus status = textfile::readBytes(paths_.searchHistoryPath(), &before);
+        if (status != textfile::ReadStatus::Ok && status != textfile::ReadStatus::Missing)
+            return;
+        if (const auto entries = ask(in_.searchEntries)) {
+            QString why;
+            if (!textfile::replaceFile(paths_.searchHistoryPath(),
+                                       textfile::encode(entries->join(QStringLiteral("\r\n")) +
+                                                        QStringLiteral("\r\n")),
+                                       &why))
+                notSaved.add(QStringLiteral("search.ini"), why);
+        }
     });
 
     // 3. Web list: in plain web mode (not the link view).
     step([&] {
-        if (askOr(in_.webMode, false) && !askOr(in_.linkViewButtonVisible, false) &&
-            !askOr(in_.linkViewFlag, false))
-            act(in_.saveWebList);
+        if (in_.saveWebList && askOr(in_.webMode, false) &&
+            !askOr(in_.linkViewButtonVisible, false) && !askOr(in_.linkViewFlag, false)) {
+            QString why;
+            if (!in_.saveWebList(&why))
+                notSaved.add(QStringLiteral("WebList.lst"), why);
+        }
     });
 
     // Every settings write of the exit goes into one copy of the file held in memory, which
@@ -175,14 +204,22 @@ void ExitSequence::run() {
             histories_->saveHistories(out);
     });
 
+    // A settings file that could not be written (a full disk) stays as it was.
     if (loaded)
         step([&] {
             QFile::remove(staging);
-            if (doc.save(staging))
-                commitStaging(staging, target);
-            else
+            QString why;
+            if (!textfile::replaceFile(staging, doc.serialize(), &why)) {
                 QFile::remove(staging);
+                notSaved.add(QStringLiteral("Quillon.ini"), why);
+            } else if (!commitStaging(staging, target)) {
+                notSaved.add(QStringLiteral("Quillon.ini"),
+                             QStringLiteral("ファイルを置き換えられません。"));
+            }
         });
+
+    if (!notSaved.names.isEmpty() && in_.reportNotSaved)
+        step([&] { in_.reportNotSaved(notSavedMessage(notSaved.names, notSaved.reason)); });
 
     // 10. Archive work folder.
     step([&] { removeArchiveWorkFolder(settings_.ArcTempDir); });
@@ -193,6 +230,18 @@ void ExitSequence::run() {
     // 12. The end.
     act(in_.unloadWindows);
     act(in_.endProcess);
+}
+
+QString notSavedMessage(const QStringList& fileNames, const QString& reason) {
+    // Quillon.ini first: it is the one the user cares about most.
+    QStringList names = fileNames;
+    std::stable_partition(names.begin(), names.end(),
+                          [](const QString& n) { return n == QLatin1StringView("Quillon.ini"); });
+    QString text = QStringLiteral("設定ファイル ") + names.join(QStringLiteral("、")) +
+                   QStringLiteral(" を保存できません。\n");
+    if (!reason.isEmpty())
+        text += reason + u'\n';
+    return text + QStringLiteral("前回の内容をそのまま残します。");
 }
 
 bool removeArchiveWorkFolder(const QString& arcTempDir) {

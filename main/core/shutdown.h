@@ -26,7 +26,8 @@ struct ExitInputs {
     std::function<bool()> webMode;
     std::function<bool()> linkViewButtonVisible; // "<<Webモードにもどす"
     std::function<bool()> linkViewFlag;
-    std::function<void()> saveWebList;
+    // Writes "WebList.lst"; false with *error (why, in words for a message) when it could not.
+    std::function<bool(QString* error)> saveWebList;
     std::function<bool()> archiveFrameShown;
     std::function<QString()> archivePath;
     std::function<QString()> archiveSelectedEntry;
@@ -47,6 +48,10 @@ struct ExitInputs {
     // Clears the newer engine's current playlist and the older engine's file name.
     std::function<void()> unloadMedia;
 
+    // Tells the user, once, which files the exit could not write (their previous contents are
+    // kept); message is the whole text.
+    std::function<void(const QString& message)> reportNotSaved;
+
     // The end: unload every window, release the player window, end the process.
     std::function<void()> unloadWindows;
     std::function<void()> endProcess;
@@ -54,8 +59,9 @@ struct ExitInputs {
 
 // The player window's close request. Stores the resume item and position, writes every
 // setting, saves the search history, the web list and the histories, removes the work files
-// and the archive work folder, then ends the program. Every step carries on past a failure
-// and nothing is shown to the user. GUI thread only (the hooks touch windows).
+// and the archive work folder, then ends the program. Every step carries on past a failure;
+// a file that could not be written (a full disk) keeps its previous contents, and one message
+// names all of them. GUI thread only (the hooks touch windows).
 //
 // The settings writes go to a copy of the settings file that replaces it in one rename once
 // they are all made, so an exit killed half-way leaves the previous file whole.
@@ -79,6 +85,10 @@ private:
     HistoryMenus* histories_;
     ExitInputs in_;
 };
+
+// The message for files the exit could not write: their names, the first reason, and that
+// the previous contents stay.
+QString notSavedMessage(const QStringList& fileNames, const QString& reason);
 
 // Deletes "QuillonTemp" inside the archive-temp folder with everything in it. Refuses (and
 // returns false) unless the folder named is an absolute path whose last part is exactly

@@ -151,12 +151,28 @@ void LinkHarvester::harvestPage(const CategoryPatterns& patterns, const QString&
         setHarvestControlsEnabled(true);
     };
 
+    const auto sayTooLarge = [&] {
+        if (services_.dialogs)
+            services_.dialogs->message(
+                QStringLiteral("ページが大きすぎるため、リンクを取得できません（%1 MB まで）。")
+                    .arg(textfile::kMaxReadBytes >> 20),
+                QStringLiteral("Quillon"), MsgButtons::Ok, MsgIcon::None, &w_);
+        finish();
+    };
+
     bool failed = false;
     if (isLocalPath(address)) {
+        const QFileInfo local(address);
+        // A file too large to read is not copied first; a pipe or a device is never copied
+        // (the copy would wait on it for good).
+        if (local.isFile() && local.size() > textfile::kMaxReadBytes) {
+            sayTooLarge();
+            return;
+        }
         // The page file itself needs no copy (and removing it first would lose it).
-        if (QFileInfo(address).canonicalFilePath() != QFileInfo(page).canonicalFilePath()) {
+        if (!local.isFile() || local.canonicalFilePath() != QFileInfo(page).canonicalFilePath()) {
             QFile::remove(page);
-            failed = !QFile::copy(address, page);
+            failed = !local.isFile() || !QFile::copy(address, page);
         }
     } else {
         failed = fetcher_.pageFetch(address, page);
@@ -171,11 +187,19 @@ void LinkHarvester::harvestPage(const CategoryPatterns& patterns, const QString&
         finish();
         return;
     }
-    bool read = false;
-    QString fileText = textfile::read(page, &read);
-    for (int i = 0; !read && i < kReadRetries && clock; ++i) {
+    // A page still being written may not be readable yet; one too large never will be.
+    const auto mayComeRight = [](textfile::ReadStatus s) {
+        return s == textfile::ReadStatus::Missing || s == textfile::ReadStatus::Unreadable;
+    };
+    textfile::ReadStatus status = textfile::ReadStatus::Ok;
+    QString fileText = textfile::read(page, &status);
+    for (int i = 0; mayComeRight(status) && i < kReadRetries && clock; ++i) {
         clock->waitWithEvents(100);
-        fileText = textfile::read(page, &read);
+        fileText = textfile::read(page, &status);
+    }
+    if (status == textfile::ReadStatus::TooLarge) {
+        sayTooLarge();
+        return;
     }
     const QString text = joinPageLines(fileText);
 

@@ -94,9 +94,22 @@ QString WebList::filePath() const {
 }
 
 void WebList::load() {
-    if (!QFileInfo::exists(filePath()))
+    textfile::ReadStatus status = textfile::ReadStatus::Ok;
+    const QStringList lines = textfile::readLines(filePath(), &status);
+    unread_ = status != textfile::ReadStatus::Ok && status != textfile::ReadStatus::Missing;
+    if (unread_) {
+        if (!unreadReported_ && services_.dialogs)
+            services_.dialogs->message(QStringLiteral("Webリスト WebList.lst を読み込めません。\n") +
+                                           textfile::describe(status) +
+                                           QStringLiteral("\nこのファイルは書き換えません。"),
+                                       QStringLiteral("注意"), MsgButtons::Ok, MsgIcon::Warning,
+                                       &w_);
+        unreadReported_ = true;
         return;
-    const QStringList entries = webListEntries(textfile::readLines(filePath()));
+    }
+    if (status == textfile::ReadStatus::Missing)
+        return;
+    const QStringList entries = webListEntries(lines);
     w_.List1->setUpdatesEnabled(false);
     for (const QString& e : entries)
         w_.insertSortedPair(e, e);
@@ -104,12 +117,26 @@ void WebList::load() {
     w_.List1->setUpdatesEnabled(true);
 }
 
-void WebList::save() {
+bool WebList::saveQuietly(QString* error) {
+    // The list on disk was never shown, so what the lists hold now is not it.
+    if (unread_)
+        return true;
     QStringList rows;
     const int n = std::min(w_.List1->count(), w_.List2->count());
     for (int i = 0; i < n; ++i)
         rows << w_.List2->item(i)->text();
-    textfile::write(filePath(), webListText(rows));
+    return textfile::replaceFile(filePath(), textfile::encode(webListText(rows)), error);
+}
+
+bool WebList::save() {
+    QString why;
+    if (saveQuietly(&why))
+        return true;
+    if (services_.dialogs)
+        services_.dialogs->message(QStringLiteral("Webリスト WebList.lst を保存できません。\n") + why +
+                                       QStringLiteral("\n前回の内容をそのまま残します。"),
+                                   QStringLiteral("注意"), MsgButtons::Ok, MsgIcon::Warning, &w_);
+    return false;
 }
 
 void WebList::addFromAddressBox() {

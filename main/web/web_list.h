@@ -32,10 +32,17 @@ public:
     ~WebList() override;
 
     // Appends the saved addresses (first 255 non-empty lines) in sorted order; the path
-    // list becomes a copy of the file list.
+    // list becomes a copy of the file list. A file that is there but cannot be read (too
+    // large, no regular file) is said once and is never written over afterwards.
     void load();
-    // Writes the path list's rows (as many as the file list has) to "WebList.lst".
-    void save();
+    // Writes the path list's rows (as many as the file list has) to "WebList.lst"; a file
+    // that could not be written keeps its previous contents and the user is told. A list
+    // file that was not read is left alone (true).
+    bool save();
+    // save without the message: false with *error (why, for a message) when it failed.
+    bool saveQuietly(QString* error);
+    // Whether the list file is there but was not read (and so is never written).
+    bool listFileUnread() const { return unread_; }
     QString filePath() const;
 
     // `Command8`: adds the address box's text (refused with "アドレスを入力してください。"
@@ -100,6 +107,8 @@ private:
     LinkHarvester& harvester_;
     int row_ = -1;
     QPointer<AddressEditor> editor_;
+    bool unread_ = false;
+    bool unreadReported_ = false;
 };
 
 } // namespace quillon

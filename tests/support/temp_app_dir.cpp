@@ -54,6 +54,10 @@ TempAppDir::TempAppDir(bool copyBuild) {
         copyTree(QStringLiteral(QUILLON_TEST_APP_DIR), dir_.path());
 }
 
+void copyBuiltAppTo(const QString& folder) {
+    copyTree(QStringLiteral(QUILLON_TEST_APP_DIR), folder);
+}
+
 QString TempAppDir::path() const {
     return dir_.path() + u'/';
 }

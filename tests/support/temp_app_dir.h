@@ -23,5 +23,8 @@ private:
 
 // The built application directory, ending with "/".
 QString builtAppDir();
+// Copies the built application directory into folder (as TempAppDir does, without the files
+// a run leaves), for a test that needs it on a file system of its own.
+void copyBuiltAppTo(const QString& folder);
 
 } // namespace quillon::test

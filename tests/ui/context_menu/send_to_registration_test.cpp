@@ -5,6 +5,7 @@
 #include "main/core/app_paths.h"
 #include "tests/support/gtest_qt.h"
 #include "tests/support/service_doubles.h"
+#include "tests/support/small_disk.h"
 
 #include <QDir>
 #include <QFile>
@@ -70,6 +71,28 @@ TEST_F(SendToRegistration, ALauncherThatCannotBeWrittenIsReported) {
     EXPECT_EQ(sendto::pressButton(sendto::kAddCaption, paths, &dialogs), sendto::kAddCaption);
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_TRUE(dialogs.shown[0].text.startsWith(QStringLiteral("送るに追加できませんでした。")));
+}
+
+TEST_F(SendToRegistration, AFullDiskKeepsTheLauncherThereAndSaysSo) {
+    SmallDisk disk(256 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.reason().toStdString();
+    paths.sendToDir = disk.path();
+    const QString launcher = sendto::launcherPath(paths);
+    const QByteArray before = "[Desktop Entry]\nType=Application\nName=Quillon\nExec=/old/quillon %f\n";
+    {
+        QFile f(launcher);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(before), before.size());
+    }
+    ASSERT_TRUE(disk.fill());
+    EXPECT_EQ(sendto::pressButton(sendto::kAddCaption, paths, &dialogs), sendto::kAddCaption);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("送るに追加できませんでした。\n") + launcher +
+                                         QStringLiteral("\nディスクの空き容量が足りません。"));
+    QFile f(launcher);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include "tests/support/gtest_qt.h"
 #include "tests/support/service_doubles.h"
+#include "tests/support/small_disk.h"
 #include "tests/support/temp_app_dir.h"
 
 #include <QApplication>
@@ -87,7 +88,10 @@ struct Rig {
         in.webMode = [this] { return webMode; };
         in.linkViewButtonVisible = [this] { return linkButton; };
         in.linkViewFlag = [this] { return linkFlag; };
-        in.saveWebList = [this] { calls << QStringLiteral("weblist"); };
+        in.saveWebList = [this](QString*) {
+            calls << QStringLiteral("weblist");
+            return true;
+        };
         in.archiveFrameShown = [this] { return archiveShown; };
         in.archivePath = [this] { return archivePath; };
         in.archiveSelectedEntry = [this] { return archiveEntry; };
@@ -441,4 +445,72 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
+}
+
+TEST(ExitSequence, AFullDiskKeepsEveryFileAndSaysSoOnce) {
+    test::SmallDisk disk(512 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.reason().toStdString();
+    Rig r;
+    r.paths = AppPaths::forAppDir(disk.path());
+    r.module.setPath(r.paths.settingsPath());
+    r.webMode = true;
+    const QByteArray previous = textfile::encode(kPrevious);
+    const QByteArray search = "*.old\r\n";
+    const QByteArray web = "http://example.com/a.html\r\n";
+    ASSERT_TRUE(touch(r.paths.settingsPath(), previous));
+    ASSERT_TRUE(touch(r.paths.searchHistoryPath(), search));
+    ASSERT_TRUE(touch(disk.file(QStringLiteral("WebList.lst")), web));
+    r.playOlder(QStringLiteral("/v/a.avi"), 130.7);
+    r.settings.SkipTime = 50;
+    QStringList reports;
+    const auto exitOnce = [&] {
+        ExitInputs in = r.inputs();
+        in.saveWebList = [&](QString* why) {
+            return textfile::replaceFile(disk.file(QStringLiteral("WebList.lst")),
+                                         "http://example.com/b.html\r\n", why);
+        };
+        in.reportNotSaved = [&](const QString& message) { reports << message; };
+        r.calls.clear();
+        r.run(std::move(in));
+    };
+
+    ASSERT_TRUE(disk.fill());
+    exitOnce();
+    EXPECT_EQ(bytesOf(r.paths.settingsPath()), previous);
+    EXPECT_EQ(bytesOf(r.paths.searchHistoryPath()), search);
+    EXPECT_EQ(bytesOf(disk.file(QStringLiteral("WebList.lst"))), web);
+    EXPECT_EQ(reports,
+              QStringList{QStringLiteral("設定ファイル Quillon.ini、search.ini、WebList.lst "
+                                         "を保存できません。\nディスクの空き容量が足りません。\n"
+                                         "前回の内容をそのまま残します。")});
+    EXPECT_FALSE(QFileInfo::exists(ExitSequence::stagingPath(r.paths.settingsPath())));
+    // The rest of the exit still ran.
+    EXPECT_TRUE(r.calls.contains(QStringLiteral("end")));
+
+    // With room again everything is written and nothing is said.
+    disk.unfill();
+    reports.clear();
+    exitOnce();
+    EXPECT_TRUE(reports.isEmpty());
+    EXPECT_EQ(r.ini(QStringLiteral("CONTROL"), QStringLiteral("SkipTime")), QStringLiteral("50"));
+    EXPECT_EQ(bytesOf(r.paths.searchHistoryPath()), QByteArray("*.avi\r\n*.mpg\r\n"));
+    EXPECT_EQ(bytesOf(disk.file(QStringLiteral("WebList.lst"))),
+              QByteArray("http://example.com/b.html\r\n"));
+}
+
+TEST(ExitSequence, ASearchHistoryThatCouldNotBeReadIsLeftAlone) {
+    Rig r;
+    const QString history = r.paths.searchHistoryPath();
+    {
+        QFile f(history);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.write("*.kept\r\n") > 0);
+        ASSERT_TRUE(f.resize(textfile::kMaxReadBytes + 1)); // sparse, over the reading limit
+    }
+    r.run();
+    EXPECT_EQ(QFileInfo(history).size(), textfile::kMaxReadBytes + 1);
+    QFile f(history);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.read(8), QByteArray("*.kept\r\n"));
 }

@@ -1,3 +1,4 @@
+#include "common/textfile.h"
 #include "tests/support/test_app.h"
 #include "tests/ui/web/web_fixture.h"
 
@@ -191,4 +192,35 @@ TEST(LinkViewApp, ItemOpenerFetchesThroughTheDownloader) {
               QStringList{QStringLiteral("\"http://h/b.gif///") + app +
                           QStringLiteral("Temp.gif///0\"")});
     EXPECT_TRUE(w.Label3->isHidden());
+}
+
+TEST_F(LinkView, APageTooLargeToReadSaysSoAndListsNothing) {
+    // A link at the start, then more than the reading limit.
+    QByteArray page = kPage;
+    page += QByteArray(textfile::kMaxReadBytes, ' ');
+    servePage(page);
+    harvester->rightClickedRow = 0;
+    harvester->enterLinkView(false);
+    EXPECT_EQ(fakes.dialogs.messageTexts(),
+              QStringList{QStringLiteral(
+                  "ページが大きすぎるため、リンクを取得できません（16 MB まで）。")});
+    EXPECT_EQ(window.List1->count(), 0);
+    EXPECT_TRUE(window.Combo4->isEnabled());
+
+    // The same from a file on disk (sparse), said before anything is copied or asked.
+    fakes.dialogs.shown.clear();
+    const QString file = dir.path() + QStringLiteral("huge.htm");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.write(kPage) > 0);
+        ASSERT_TRUE(f.resize(textfile::kMaxReadBytes + 1));
+    }
+    fakes.dialogs.inputs = {QStringLiteral("http://host/dir/")};
+    harvester->harvestPage({QStringLiteral("*")}, file);
+    ASSERT_EQ(fakes.dialogs.shown.size(), 1u);
+    EXPECT_EQ(fakes.dialogs.shown[0].text,
+              QStringLiteral("ページが大きすぎるため、リンクを取得できません（16 MB まで）。"));
+    EXPECT_EQ(window.List1->count(), 0);
+    EXPECT_TRUE(window.Combo4->isEnabled());
 }

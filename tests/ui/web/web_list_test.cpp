@@ -2,6 +2,8 @@
 #include "main/web/pre_reading.h"
 #include "main/web/web_list.h"
 #include "tests/support/engine_doubles.h"
+#include "common/textfile.h"
+#include "tests/support/small_disk.h"
 #include "tests/support/test_app.h"
 #include "tests/ui/web/web_fixture.h"
 
@@ -259,4 +261,73 @@ TEST(WebListApp, RightClickInWebModeOpensTheWebMenu) {
     EXPECT_TRUE(t->webList()->addMenu->isVisible());
     t->webList()->addMenu->hide();
     EXPECT_EQ(w.List1->count(), 2);
+}
+
+TEST_F(WebListFixture, AListFileThatCannotBeReadIsSaidOnceAndNeverWrittenOver) {
+    // One byte over the reading limit, as a sparse file.
+    {
+        QFile f(list->filePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.write("http://h/kept/\r\n") > 0);
+        ASSERT_TRUE(f.resize(textfile::kMaxReadBytes + 1));
+    }
+    const QByteArray head = "http://h/kept/\r\n";
+    const auto fileHead = [this] {
+        QFile f(list->filePath());
+        return f.open(QIODevice::ReadOnly) ? f.read(16) : QByteArray();
+    };
+    list->load();
+    EXPECT_EQ(window.List1->count(), 0);
+    EXPECT_EQ(fakes.dialogs.messageTexts(),
+              QStringList{QStringLiteral("Webリスト WebList.lst を読み込めません。\n"
+                                         "ファイルが大きすぎます（16 MB まで）。\n"
+                                         "このファイルは書き換えません。")});
+    EXPECT_TRUE(list->listFileUnread());
+    fill({QStringLiteral("http://h/new/")});
+    EXPECT_TRUE(list->save());
+    EXPECT_EQ(QFileInfo(list->filePath()).size(), textfile::kMaxReadBytes + 1);
+    EXPECT_EQ(fileHead(), head);
+    // Entering web mode again reads it again but says nothing more.
+    list->load();
+    list->save();
+    EXPECT_EQ(fakes.dialogs.messageTexts().size(), 1);
+    EXPECT_EQ(QFileInfo(list->filePath()).size(), textfile::kMaxReadBytes + 1);
+
+    // Once the file can be read again it is the list, and saved as usual.
+    ASSERT_TRUE(QFile::resize(list->filePath(), head.size()));
+    window.clearLists();
+    list->load();
+    EXPECT_FALSE(list->listFileUnread());
+    EXPECT_EQ(window.List1->texts(), QStringList{QStringLiteral("http://h/kept/")});
+    fill({QStringLiteral("http://h/new/")});
+    EXPECT_TRUE(list->save());
+    QFile f(list->filePath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("http://h/new/\r\n"));
+}
+
+TEST_F(WebListFixture, AFullDiskKeepsTheListAndSaysSo) {
+    SmallDisk disk(256 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.reason().toStdString();
+    paths = AppPaths::forAppDir(disk.path());
+    list = std::make_unique<WebList>(window, settings, paths, services, *fetcher, *harvester);
+    const QByteArray before = "http://h/a/\r\nhttp://h/b/\r\n";
+    writeBytes(list->filePath(), before);
+    list->load();
+    ASSERT_EQ(window.List1->count(), 2);
+    fill({QStringLiteral("http://h/c/")});
+    ASSERT_TRUE(disk.fill());
+    EXPECT_FALSE(list->save());
+    EXPECT_EQ(fakes.dialogs.messageTexts(),
+              QStringList{QStringLiteral("Webリスト WebList.lst を保存できません。\n"
+                                         "ディスクの空き容量が足りません。\n"
+                                         "前回の内容をそのまま残します。")});
+    QString why;
+    EXPECT_FALSE(list->saveQuietly(&why));
+    EXPECT_EQ(why, QStringLiteral("ディスクの空き容量が足りません。"));
+    EXPECT_EQ(fakes.dialogs.messageTexts().size(), 1);
+    QFile f(list->filePath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
 }

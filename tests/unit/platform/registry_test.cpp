@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/gtest_qt.h"
+#include "tests/support/small_disk.h"
 
 using namespace quillon;
 
@@ -80,6 +81,29 @@ TEST_F(RegistryTest, AFailedWriteChangesNothing) {
     EXPECT_FALSE(r.deleteKey(QStringLiteral("K")));
     EXPECT_EQ(r.value(QStringLiteral("K"), QStringLiteral("v"))->toString(), QStringLiteral("old"));
     EXPECT_FALSE(r.keyExists(QStringLiteral("K\\sub")));
+}
+
+TEST_F(RegistryTest, AFullDiskKeepsTheStoreAndTheValuesInMemory) {
+    test::SmallDisk disk(256 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.reason().toStdString();
+    const QString store = disk.file(QStringLiteral("registry.reg"));
+    {
+        RegistryStore r(store);
+        ASSERT_TRUE(r.setString(QStringLiteral("K"), QStringLiteral("v"), QStringLiteral("old")));
+    }
+    QFile f(store);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+    ASSERT_FALSE(before.isEmpty());
+    ASSERT_TRUE(disk.fill());
+    RegistryStore r(store);
+    EXPECT_FALSE(r.setString(QStringLiteral("K"), QStringLiteral("v"), QStringLiteral("new")));
+    EXPECT_FALSE(r.createKey(QStringLiteral("K\\sub")));
+    EXPECT_EQ(r.value(QStringLiteral("K"), QStringLiteral("v"))->toString(), QStringLiteral("old"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
 }
 
 } // namespace
