@@ -2,6 +2,8 @@
 #include "archive-helpers/archive_command.h"
 #include "common/file_names.h"
 
+#include <QStringDecoder>
+
 #include <archive.h>
 #include <archive_entry.h>
 
@@ -52,6 +54,13 @@ QByteArray repairShiftJisSeparators(QByteArray raw) {
         }
     }
     return raw;
+}
+
+// Whether the bytes are UTF-8 (line breaks and all).
+bool isUtf8(const QByteArray& bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString ignored = decoder.decode(bytes);
+    return !decoder.hasError();
 }
 
 // ASCII without line breaks: a name that is its own text.
@@ -198,10 +207,10 @@ QString entryName(const HelperFormat& f, struct archive_entry* e) {
     // Plain ASCII names (most of them) are their own text.
     if (isPlainAscii(bytes, size))
         return withoutEmptySteps(QString::fromLatin1(bytes, qsizetype(size)));
-    if (std::memchr(bytes, '\r', size) || std::memchr(bytes, '\n', size))
-        return {};
+    // Line breaks come out of the file-name mapping escaped, like bytes that are no text:
+    // such a name is one listing line and can be asked for by that line.
     QByteArray raw(bytes, qsizetype(size));
-    if (f.flavor == Flavor::Rar && file_names::fromBytes(raw) != QString::fromUtf8(raw))
+    if (f.flavor == Flavor::Rar && !isUtf8(raw))
         raw = repairShiftJisSeparators(raw);
     return withoutEmptySteps(file_names::fromBytes(raw));
 }

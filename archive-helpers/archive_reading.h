@@ -52,8 +52,8 @@ ArchivePtr openArchive(const HelperFormat& f, const QString& path);
 bool nextHeader(struct archive* a, struct archive_entry** e);
 
 // An entry's name as the program shows it: the file-name mapping of its bytes, "." and empty
-// steps dropped (so "./a" and "a" are one place). A null string for a name that cannot be
-// listed: none at all, or a line break inside (it would add lines to the listing file).
+// steps dropped (so "./a" and "a" are one place); a line break inside is escaped like a
+// stray byte, so the name stays on its listing line. A null string for no name at all.
 QString entryName(const HelperFormat& f, struct archive_entry* e);
 
 // A name of the archive library decoded like a file name (null for none).

@@ -2,8 +2,6 @@
 
 #include "tools/rollcall/list_export.h"
 
-#include <QFileInfo>
-
 #include <optional>
 
 namespace quillon::cli {
@@ -56,11 +54,11 @@ int rollcallVerb(const QStringList& args, QTextStream& out, QTextStream& err) {
         err << usage;
         return 2;
     }
-    if (!QFileInfo(folder).isDir()) {
-        err << "quillon-tool: no folder " << folder << '\n';
+    const rollcall::FileList list = rollcall::listFolder(folder);
+    if (!list.readable) {
+        err << "quillon-tool: cannot read the folder " << folder << '\n';
         return 1;
     }
-    const rollcall::FileList list = rollcall::listFolder(folder);
     out << rollcall::saveText(*format, list, options, rollcall::documentText(list, options));
     return 0;
 }

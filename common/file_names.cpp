@@ -14,8 +14,13 @@
 namespace quillon::file_names {
 namespace {
 
+bool isLineBreak(char32_t c) {
+    return c == u'\n' || c == u'\r';
+}
+
 bool isEscape(char32_t c) {
-    return c >= kEscapeBase + 0x80 && c <= kEscapeBase + 0xFF;
+    return (c >= kEscapeBase + 0x80 && c <= kEscapeBase + 0xFF) ||
+           c == kEscapeBase + u'\n' || c == kEscapeBase + u'\r';
 }
 
 void appendEscape(QString& out, unsigned char b) {
@@ -63,13 +68,14 @@ QString utf8Text(const QByteArray& bytes) {
     return text;
 }
 
-// The UTF-8 text, or a null string when the bytes are not UTF-8 or hold escape characters.
-QString strictUtf8(const QByteArray& bytes) {
+// The UTF-8 text, or a null string when the bytes are not UTF-8 or hold escape characters
+// or (unless allowed) line breaks.
+QString strictUtf8(const QByteArray& bytes, bool lineBreaksAllowed = false) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
     for (qsizetype i = 0; i < bytes.size();) {
         char32_t c = 0;
         const int len = utf8Sequence(p + i, bytes.size() - i, &c);
-        if (len == 0 || isEscape(c))
+        if (len == 0 || isEscape(c) || (!lineBreaksAllowed && isLineBreak(c)))
             return {};
         i += len;
     }
@@ -91,7 +97,8 @@ QString strictCp932(const QByteArray& bytes) {
     if (state.invalidChars > 0 || state.remainingChars > 0)
         return {};
     for (QChar ch : text)
-        if (ch.unicode() == 0 || ch.unicode() == 0xFFFD || isEscape(ch.unicode()))
+        if (ch.unicode() == 0 || ch.unicode() == 0xFFFD || isEscape(ch.unicode()) ||
+            isLineBreak(ch.unicode()))
             return {};
     if (c->fromUnicode(text) != bytes)
         return {};
@@ -104,7 +111,7 @@ QString escaped(const QByteArray& bytes) {
     for (qsizetype i = 0; i < bytes.size();) {
         char32_t c = 0;
         const int len = utf8Sequence(p + i, bytes.size() - i, &c);
-        if (len == 0 || isEscape(c)) {
+        if (len == 0 || isEscape(c) || isLineBreak(c)) {
             // An escape character of a real name is escaped byte by byte as well.
             const int n = len == 0 ? 1 : len;
             for (int k = 0; k < n; ++k)
@@ -177,7 +184,18 @@ QString argumentText(const QByteArray& bytes) {
             return fromBytes(bytes);
         i += len;
     }
-    return utf8Text(bytes);
+    return escapeLineBreaks(utf8Text(bytes));
+}
+
+QString escapeLineBreaks(QString text) {
+    for (QChar& c : text)
+        if (isLineBreak(c.unicode()))
+            c = QChar(char16_t(kEscapeBase + c.unicode()));
+    return text;
+}
+
+bool exists(const QString& path) {
+    return !path.isEmpty() && exists(resolve(path));
 }
 
 bool hasEscapes(const QString& text) {
@@ -253,9 +271,7 @@ bool openForReading(QFile& file, const QString& path, QIODevice::OpenMode mode) 
 }
 
 QString qtPath(const QString& path) {
-    const QByteArray bytes = resolve(path);
-    const QString text = strictUtf8(bytes);
-    return text;
+    return strictUtf8(resolve(path), true);
 }
 
 } // namespace quillon::file_names

@@ -1,6 +1,6 @@
 // The companion programs' cores over outside text and bytes: the CRC tool's argument (path,
 // width, chunk size), the binary preview's dump of any file and the list export's name work
-// (widths, group keys, HTML escaping).
+// (widths, group keys, HTML escaping, one line per name).
 #include "fuzz/fuzz_support.h"
 #include "tools/binary/dump_core.h"
 #include "tools/checkwell/crc_core.h"
@@ -65,7 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tameOptions.title.replace(u'<', stand);
     // The same order for both (the export sorts; the comparison needs the rows side by side).
     const auto unsorted = [](const QStringList& n) {
-        rollcall::FileList l{QStringLiteral("/f"), n, {}};
+        rollcall::FileList l;
+        l.folder = QStringLiteral("/f");
+        l.names = n;
         for (const QString& x : n)
             l.fullPaths << QStringLiteral("/f/") + x;
         return l;
@@ -76,6 +78,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QUILLON_FUZZ_CHECK(html.count(u'<') == tameHtml.count(u'<'));
     rollcall::htmlPage(list, options);
     rollcall::documentText(list, options);
-    rollcall::m3uText(list);
+    // One line per file, whatever the names hold: no name adds an entry of its own.
+    const qsizetype lineEnds = list.names.isEmpty() ? 0 : list.names.size() - 1;
+    for (const QString& text : {rollcall::m3uText(list), rollcall::namesText(list)}) {
+        QUILLON_FUZZ_CHECK(text.count(u'\n') == lineEnds);
+        QUILLON_FUZZ_CHECK(text.count(u'\r') == lineEnds);
+    }
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "main/archive/play_list_guard.h"
 
+#include "common/file_names.h"
 #include "common/textfile.h"
 #include "main/browser/file_list_window.h"
 #include "main/core/app_paths.h"
@@ -199,7 +200,8 @@ void ArchiveView::openExtracted(const QString& entry) {
                 QStringLiteral("注意"), MsgButtons::Ok, MsgIcon::Warning, &m_w);
         return;
     }
-    if (!QFileInfo::exists(x->extractedFile)) {
+    // By the bytes the name stands for: an entry name may hold escaped bytes or line breaks.
+    if (!file_names::exists(x->extractedFile)) {
         const QString helper = archive::extractionHelper(
             m_kind, [this](const QString& library) { return present(library); });
         // Without a helper the extraction simply produces nothing; the opener reports the

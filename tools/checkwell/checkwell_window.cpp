@@ -4,7 +4,6 @@
 #include "platform/dialogs.h"
 
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -74,7 +73,7 @@ void CheckwellWindow::start(const Request& request) {
     show();
     raise();
 
-    const qint64 n = QFileInfo(request.path).size();
+    const qint64 n = fileLength(request.path);
     const qint64 total = n + 1;
     ProgressBar1->setMaximum(barUnits(total, total));
     ProgressBar1->setValue(0);
@@ -129,7 +128,7 @@ void CheckwellWindow::onFinished(const Outcome& outcome) {
     finished_ = true;
     if (outcome.status == Outcome::Stopped)
         return;
-    const qint64 n = QFileInfo(request_.path).size();
+    const qint64 n = fileLength(request_.path);
     if (outcome.status == Outcome::ReadFailed) {
         // Never a CRC for a file that was not read through.
         Text1->setText(QStringLiteral("ファイルを読み込めませんでした。"));

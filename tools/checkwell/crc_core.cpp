@@ -1,12 +1,12 @@
 #include "tools/checkwell/crc_core.h"
 
+#include "common/file_names.h"
 #include "common/numbers.h"
-
-#include <QFile>
 
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <libdeflate.h>
@@ -216,20 +216,53 @@ void readAndHash(int fd, qint64 chunkAt, unsigned char* buffer, int width, Piece
     }
 }
 
+// Opens a regular file for reading; -1 for anything else. The open does not wait: a pipe
+// under the name would block it until a writer came, and a device such as /dev/zero has no
+// length to read to.
+int openRegularFile(const QByteArray& path, qint64* size) {
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (size)
+        *size = qint64(st.st_size);
+    return fd;
+}
+
 } // namespace
+
+qint64 fileLength(const QString& path) {
+    struct stat st {};
+    if (path.isEmpty() || ::stat(file_names::resolve(path).constData(), &st) != 0 ||
+        !S_ISREG(st.st_mode))
+        return 0;
+    return qint64(st.st_size);
+}
 
 Outcome computeFileCrc(const QString& path, int width, qint64 chunkBytes, const EventFn& onEvent,
                        const std::atomic<bool>* stop) {
     Outcome out;
     if (width != 16 && width != 32)
         return out;
-    QFile probe(path);
-    if (path.isEmpty() || !probe.open(QIODevice::ReadOnly)) {
+    if (path.isEmpty()) {
         out.status = Outcome::ReadFailed;
         return out;
     }
-    const qint64 n = probe.size();
-    probe.close();
+    const QByteArray local = file_names::resolve(path);
+    qint64 n = 0;
+    {
+        const int probe = openRegularFile(local, &n);
+        if (probe < 0) {
+            out.status = Outcome::ReadFailed;
+            return out;
+        }
+        ::close(probe);
+    }
     if (chunkBytes < 1)
         chunkBytes = 1000000;
 
@@ -240,7 +273,6 @@ Outcome computeFileCrc(const QString& path, int width, qint64 chunkBytes, const 
     // threads; CRC-16 is read and hashed in order by one.
     constexpr qint64 kMinPiece = qint64(2) << 20;
     const qint64 hw = std::max(1u, std::thread::hardware_concurrency());
-    const std::string local = QFile::encodeName(path).toStdString();
 
     for (qint64 f = 0; f <= n - 1; f += chunkBytes) {
         if ((stop && stop->load(std::memory_order_relaxed)) ||
@@ -249,7 +281,7 @@ Outcome computeFileCrc(const QString& path, int width, qint64 chunkBytes, const 
             return out;
         }
         const qint64 want = std::min(chunkBytes, n - f);
-        const int fd = ::open(local.c_str(), O_RDONLY | O_CLOEXEC);
+        const int fd = openRegularFile(local, nullptr);
         if (fd < 0) {
             out.status = Outcome::ReadFailed;
             return out;

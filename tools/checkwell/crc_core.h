@@ -60,9 +60,14 @@ struct Outcome {
 
 // Computes the CRC of width 16 or 32 over the file, reading it in chunks of chunkBytes into
 // one buffer (the file opened and closed for each chunk). A CRC-32 chunk is read and hashed
-// in up to four pieces at once. A file that cannot be opened or
-// that shrinks while it is read gives ReadFailed, never a value. A set stop flag ends the run
+// in up to four pieces at once. Only regular files are read: a pipe, a device or a folder, a
+// file that cannot be opened or one that shrinks while it is read gives ReadFailed, never a
+// value (and never a wait for a pipe's writer). The path is a file-name text
+// (common/file_names.h). A set stop flag ends the run
 // (Stopped) within a few megabytes. Any thread; the callback runs on the calling thread.
+// The length of the regular file the path names; 0 for anything else.
+qint64 fileLength(const QString& path);
+
 Outcome computeFileCrc(const QString& path, int width, qint64 chunkBytes,
                        const EventFn& onEvent = {}, const std::atomic<bool>* stop = nullptr);
 

@@ -1,13 +1,18 @@
 #include "tools/rollcall/list_export.h"
 
+#include "common/file_names.h"
 #include "common/numbers.h"
 #include "common/paths.h"
 #include "common/textfile.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 #include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <memory>
+#include <numeric>
+#include <sys/stat.h>
+#include <utility>
+#include <vector>
 
 namespace quillon::rollcall {
 namespace {
@@ -34,25 +39,93 @@ QString shownName(const QString& name, bool withExtension) {
     return withExtension ? name : withoutExtension(name);
 }
 
-} // namespace
+qint64 sizeOfBytes(const QByteArray& path) {
+    struct stat st {};
+    return ::stat(path.constData(), &st) == 0 ? qint64(st.st_size) : 0;
+}
 
-FileList makeFileList(const QString& folder, QStringList names) {
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+// The size of row i as the options or the disk give it.
+qint64 sizeAt(const FileList& list, const Options& o, qsizetype i) {
+    if (o.sizeOf)
+        return o.sizeOf(list.fullPaths[i]);
+    if (i < list.fullPathBytes.size())
+        return sizeOfBytes(list.fullPathBytes[i]);
+    return sizeOnDisk(list.fullPaths[i]);
+}
+
+// The list of names sorted, with the bytes of each (when given) kept beside it.
+FileList sortedList(const QString& folder, QStringList names, const QList<QByteArray>& bytes) {
+    for (QString& name : names)
+        name = file_names::escapeLineBreaks(name);
+    std::vector<qsizetype> order(size_t(names.size()));
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::sort(order.begin(), order.end(), [&](qsizetype x, qsizetype y) {
+        const QString& a = names[x];
+        const QString& b = names[y];
         const int c = a.compare(b, Qt::CaseInsensitive);
         return c != 0 ? c < 0 : a < b;
     });
     FileList list;
     list.folder = folder;
-    list.names = names;
-    for (const QString& name : names)
-        list.fullPaths << paths::withTrailingSlash(folder) + name;
+    const QString prefix = paths::withTrailingSlash(folder);
+    QByteArray prefixBytes;
+    if (!bytes.isEmpty()) {
+        prefixBytes = file_names::resolve(folder);
+        if (!prefixBytes.endsWith('/'))
+            prefixBytes += '/';
+    }
+    for (const qsizetype i : order) {
+        list.names << names[i];
+        list.fullPaths << prefix + names[i];
+        if (!bytes.isEmpty())
+            list.fullPathBytes << prefixBytes + bytes[i];
+    }
     return list;
 }
 
+} // namespace
+
+FileList makeFileList(const QString& folder, QStringList names) {
+    return sortedList(folder, std::move(names), {});
+}
+
 FileList listFolder(const QString& folder) {
-    const QDir dir(folder);
-    return makeFileList(folder, dir.entryList(QDir::Files | QDir::Hidden | QDir::System,
-                                              QDir::NoSort));
+    FileList unreadable;
+    unreadable.folder = folder;
+    unreadable.readable = false;
+    if (folder.isEmpty())
+        return unreadable;
+    QByteArray at = file_names::resolve(folder);
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(at.constData()), closedir);
+    if (!dir)
+        return unreadable;
+    if (!at.endsWith('/'))
+        at += '/';
+    QStringList names;
+    QList<QByteArray> bytes;
+    for (;;) {
+        errno = 0;
+        const dirent* e = readdir(dir.get());
+        if (!e) {
+            if (errno != 0)
+                return unreadable; // a list with holes would look complete
+            break;
+        }
+        const QByteArray name(e->d_name);
+        if (name == "." || name == "..")
+            continue;
+        // Files and whatever else is no folder (links to files, links that lead nowhere).
+        struct stat st {};
+        if (::stat((at + name).constData(), &st) == 0 && S_ISDIR(st.st_mode))
+            continue;
+        names << file_names::fromBytes(name);
+        bytes << name;
+    }
+    return sortedList(folder, names, bytes);
+}
+
+QString unreadableFolderMessage(const QString& folder) {
+    return folder + QStringLiteral("\r\nを読み込めませんでした。");
 }
 
 int nameColumnWidth(const QStringList& names) {
@@ -77,9 +150,7 @@ QString sizeText(qint64 bytes) {
 }
 
 qint64 sizeOnDisk(const QString& fullPath) {
-    QFileInfo info(fullPath);
-    info.setCaching(false);
-    return info.size();
+    return sizeOfBytes(file_names::resolve(fullPath));
 }
 
 QString dateStamp(const QDate& date) {
@@ -99,7 +170,7 @@ QString documentText(const FileList& list, const Options& o) {
             out += kCrLf + kCrLf;
         previousKey = key;
         const int width = textfile::cp932Width(name);
-        const QString size = sizeText(o.sizeOf(list.fullPaths[i]));
+        const QString size = sizeText(sizeAt(list, o, i));
         if (o.withExtension)
             out += name + blanks(w + 2 - width);
         else
@@ -130,21 +201,27 @@ QString htmlPage(const FileList& list, const Options& o) {
         out += QStringLiteral("<TR><TD WIDTH=\"%1\" STYLE=\"text-align: left\">").arg(column) +
                htmlEscaped(shownName(name, o.withExtension)) +
                QStringLiteral("</TD><TD WIDTH=\"144\" STYLE=\"text-align: right\">") +
-               sizeText(o.sizeOf(list.fullPaths[i])) + QStringLiteral(" バイト</TD></TR>") +
+               sizeText(sizeAt(list, o, i)) + QStringLiteral(" バイト</TD></TR>") +
                kCrLf;
     }
     out += QStringLiteral("</TABLE>") + kCrLf;
     return out;
 }
 
+// A line break inside a path or name would split its line in two: a name made to hold one
+// could add an entry of its choice to the list. The lists never hold one (they are escaped
+// when the list is made); a folder text could, so every line is escaped once more here.
 QString m3uText(const FileList& list) {
-    return list.fullPaths.join(kCrLf);
+    QStringList lines;
+    for (const QString& path : list.fullPaths)
+        lines << file_names::escapeLineBreaks(path);
+    return lines.join(kCrLf);
 }
 
 QString namesText(const FileList& list) {
     QStringList stems;
     for (const QString& name : list.names)
-        stems << withoutExtension(name);
+        stems << file_names::escapeLineBreaks(withoutExtension(name));
     return stems.join(kCrLf);
 }
 

@@ -10,15 +10,27 @@
 namespace quillon::rollcall {
 
 // The files directly in a folder (no subfolders), hidden ones included, sorted without regard
-// to letter case (ties in code order), with their full paths in the same order.
+// to letter case (ties in code order), with their full paths in the same order. Names are
+// file-name texts (common/file_names.h): every name is listed, one that is not UTF-8 too, and
+// none holds a line break (those are escaped), so each is one line of the ".m3u" list and of
+// the bare names.
 struct FileList {
     QString folder;
     QStringList names;
     QStringList fullPaths;
+    // The full paths' bytes where the list was read from disk (empty otherwise): the sizes
+    // are read by them.
+    QList<QByteArray> fullPathBytes;
+    // False when the folder could not be read (missing, not a folder, not permitted); the
+    // list is then empty.
+    bool readable = true;
 };
 FileList listFolder(const QString& folder);
 // The same from given names (sorted here), for tests and callers that already have them.
+// Line breaks in the names are escaped.
 FileList makeFileList(const QString& folder, QStringList names);
+// The message for a folder that could not be read.
+QString unreadableFolderMessage(const QString& folder);
 
 // W: the largest name width in CP932 bytes (0 for no names).
 int nameColumnWidth(const QStringList& names);
@@ -38,7 +50,8 @@ struct Options {
     QString title = QStringLiteral("ファイルリスト");
     QDate date = QDate::currentDate();
     bool withExtension = true; // the extension switch
-    SizeOf sizeOf = sizeOnDisk;
+    // Unset: the size on disk (by the list's bytes where it has them).
+    SizeOf sizeOf;
 };
 
 // "(2026/12/5版)": year, month and day without leading zeros.

@@ -80,10 +80,18 @@ Options RollcallWindow::options() const {
 }
 
 void RollcallWindow::open(const QString& folder) {
+    list_ = listFolder(folder);
+    if (!list_.readable) {
+        // An empty list would pass for an empty folder.
+        dialogs_.message(unreadableFolderMessage(folder), QStringLiteral("注意"), MsgButtons::Ok,
+                         MsgIcon::Warning, this);
+        ended_ = true;
+        emit finished();
+        return;
+    }
     centreOnWorkArea(this, dialogs_);
     show();
     raise();
-    list_ = listFolder(folder);
     rebuild();
 }
 
@@ -114,6 +122,8 @@ void RollcallWindow::showDocument() {
 }
 
 void RollcallWindow::save() {
+    if (!list_.readable || ended_)
+        return;
     const QStringList types = saveTypeDescriptions();
     const SaveChoice choice = chooser_.choose(this, QStringLiteral("リスト"), types);
     if (choice.path.isEmpty() || choice.type < 1 || choice.type > 4)

@@ -26,7 +26,10 @@ class RollcallWindow : public QWidget {
 public:
     RollcallWindow(Dialogs& dialogs, SaveChooser& chooser, QWidget* parent = nullptr);
 
+    // A folder that cannot be read is reported and the tool ends (finished()) without a list.
     void open(const QString& folder);
+    // Whether open() read the folder.
+    bool listed() const { return list_.readable; }
     // The document as saved by the first type, CR LF line ends.
     const QString& document() const { return document_; }
     bool editingAvailable() const { return editingAvailable_; }

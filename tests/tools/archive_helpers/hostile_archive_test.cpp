@@ -414,7 +414,7 @@ TEST_F(Hostile, EntryBeyondTheLimitIsNotWritten) {
 
 // Names: Shift-JIS names whose second byte is "\" stay whole in RAR listings; names that
 // differ only in bytes that are not text list apart and extract their own data; a line break
-// inside a name adds no line to the listing.
+// inside a name adds no line to the listing: it is listed escaped, and that line extracts it.
 TEST_F(Hostile, EntryNamesStayWholeAndDistinct) {
     QTextCodec* sjis = QTextCodec::codecForName("Windows-31J");
     ASSERT_NE(sjis, nullptr);
@@ -450,8 +450,11 @@ TEST_F(Hostile, EntryNamesStayWholeAndDistinct) {
               0);
     const QString lines = QString::fromUtf8(listing(QStringLiteral("tar"), tar));
     QStringList rows = lines.split(QStringLiteral("\r\n"));
-    ASSERT_EQ(rows.size(), 5) << lines.toStdString(); // three rows, the extra line end, ""
+    ASSERT_EQ(rows.size(), 6) << lines.toStdString(); // four rows, the extra line end, ""
     EXPECT_TRUE(rows.removeOne(QStringLiteral("ok.txt"))) << lines.toStdString();
+    const QString broken = QStringLiteral("bad") + QChar(char16_t(0xF70A)) +
+                           QStringLiteral("line.txt");
+    EXPECT_TRUE(rows.removeOne(broken)) << lines.toStdString();
     EXPECT_FALSE(rows[0].isEmpty());
     EXPECT_FALSE(rows[1].isEmpty());
     EXPECT_NE(rows[0], rows[1]);
@@ -461,6 +464,8 @@ TEST_F(Hostile, EntryNamesStayWholeAndDistinct) {
     }
     // Written with their own bytes, each with its own data.
     const QByteArray dir = QFile::encodeName(out(QStringLiteral("t/")));
+    ASSERT_EQ(extract(QStringLiteral("tar"), tar, broken, out(QStringLiteral("t"))), 0);
+    EXPECT_EQ(readAll(QFile::decodeName(dir + "bad\nline.txt")), QByteArray("nl"));
     FILE* a = fopen((dir + "\xff" "1.txt").constData(), "rb");
     FILE* b = fopen((dir + "\xfe" "1.txt").constData(), "rb");
     ASSERT_NE(a, nullptr);

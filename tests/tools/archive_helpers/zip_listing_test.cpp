@@ -87,9 +87,11 @@ TEST_F(ZipCorpus, ListingOfEachArchive) {
         {"symlink.zip", QStringLiteral("link\r\ntarget.txt\r\n\r\n")},
         // The name of the headers, not of a Unicode path field of the central directory.
         {"unicode-path.zip", QStringLiteral("plain.txt\r\n\r\n")},
-        // "." and empty steps dropped, a name with a line break left out, equal names kept.
-        {"duplicates.zip", QStringLiteral("a\\b.txt\r\nabs.txt\r\ndot\\..\\x.txt\r\nsame.txt\r\n"
-                                          "SAME.txt\r\nsame.txt\r\n\r\n")},
+        // "." and empty steps dropped, a line break in a name escaped, equal names kept.
+        {"duplicates.zip", QStringLiteral("a\\b.txt\r\nabs.txt\r\ndot\\..\\x.txt\r\nline") +
+                               QChar(char16_t(0xF70A)) +
+                               QStringLiteral("break.txt\r\nsame.txt\r\nSAME.txt\r\nsame.txt\r\n"
+                                              "\r\n")},
         // A program before the archive, its offsets adjusted or not.
         {"prefixed.zip", plain},
         {"prefixed-adjusted.zip", plain},

@@ -11,6 +11,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace quillon::test {
 namespace {
 
@@ -40,7 +44,7 @@ protected:
     }
 
     ProgramRun run(const QString& program, const QStringList& args,
-            const QMap<QString, QString>& env = {}) {
+            const QMap<QString, QString>& env = {}, int timeoutMs = 120000) {
         const QString dump = work.filePath(QStringLiteral("dump.txt"));
         const QString log = work.filePath(QStringLiteral("dialogs.txt"));
         QFile::remove(dump);
@@ -57,8 +61,11 @@ protected:
         p.setProcessEnvironment(e);
         p.start(app + program, args);
         ProgramRun r;
-        // QProcess ends the program in its destructor should it still run.
-        r.finished = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit;
+        r.finished = p.waitForFinished(timeoutMs) && p.exitStatus() == QProcess::NormalExit;
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished(10000);
+        }
         r.exitCode = p.exitCode();
         r.out = p.readAllStandardOutput();
         QFile d(dump);
@@ -127,6 +134,29 @@ TEST_F(Companions, CheckwellReportsAnUnreadableFileAndEndsWithoutArgument) {
     EXPECT_TRUE(none.blocks.isEmpty());
 }
 
+// Only regular files have a CRC: a pipe (which would wait for a writer for ever) and a device
+// (no end, or no length) are files that cannot be read, in the window and in the verbs.
+TEST_F(Companions, CrcOfAPipeOrADeviceIsRefusedAtOnce) {
+    const QString fifo = work.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& path : {fifo, QStringLiteral("/dev/zero")}) {
+        SCOPED_TRACE(path.toStdString());
+        const ProgramRun r = run(QStringLiteral("prg/CRC/Checkwell"),
+                                 {u'"' + path + QStringLiteral("/ 32 15\"")}, {}, 20000);
+        ASSERT_TRUE(r.finished);
+        ASSERT_FALSE(r.blocks.isEmpty());
+        EXPECT_EQ(r.blocks.last()["Text1"], QStringLiteral("ファイルを読み込めませんでした。"));
+        EXPECT_EQ(r.blocks.last()["caption"], QStringLiteral("CRC取得失敗 - ") + path);
+        for (const char* verb : {"crc16", "crc32"}) {
+            SCOPED_TRACE(verb);
+            const ProgramRun v = run(QStringLiteral("quillon-tool"), {verb, path}, {}, 20000);
+            ASSERT_TRUE(v.finished);
+            EXPECT_EQ(v.exitCode, 1);
+            EXPECT_TRUE(v.out.isEmpty()) << v.out.toStdString();
+        }
+    }
+}
+
 TEST_F(Companions, BinaryFillsItsWindowQuotedOrNot) {
     QByteArray bytes("MZ");
     bytes.append(QByteArray(2000, '\0'));
@@ -178,6 +208,81 @@ TEST_F(Companions, RollcallShowsTheDocumentAndSavesTheChosenType) {
     QFile out(target + QStringLiteral(".txt"));
     ASSERT_TRUE(out.open(QIODevice::ReadOnly));
     EXPECT_EQ(out.readAll(), QByteArray("a\r\nb\r\n"));
+}
+
+// Every name is listed, also one that is not UTF-8 (by the program's escapes, which lead back
+// to its bytes); a line break in a name stays inside its line, so no name adds an entry of
+// its own to the ".m3u" list or the bare names.
+TEST_F(Companions, RollcallListsEveryNameOnItsOwnLine) {
+    const QString folder = work.filePath(QStringLiteral("odd"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QByteArray dir = QFile::encodeName(folder) + '/';
+    for (const QByteArray& name : {QByteArray("x.mp3\nevil.mp3"), QByteArray("b\xE9.ogg"),
+                                   QByteArray("plain.avi")}) {
+        const int fd = ::open((dir + name).constData(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, "abc", 3), 3);
+        ::close(fd);
+    }
+    const QString lf = QString(QChar(char16_t(0xF70A)));
+    const QString e9 = QString(QChar(char16_t(0xF7E9)));
+    const QStringList names = {QStringLiteral("b") + e9 + QStringLiteral(".ogg"),
+                               QStringLiteral("plain.avi"),
+                               QStringLiteral("x.mp3") + lf + QStringLiteral("evil.mp3")};
+    QStringList paths;
+    for (const QString& n : names)
+        paths << folder + u'/' + n;
+    const ProgramRun m3u =
+        run(QStringLiteral("quillon-tool"), {"rollcall", "--format", "m3u", folder});
+    EXPECT_EQ(m3u.exitCode, 0);
+    EXPECT_EQ(QString::fromUtf8(m3u.out), paths.join(QStringLiteral("\r\n")) + "\r\n");
+    const ProgramRun bare = run(QStringLiteral("quillon-tool"),
+                                {"rollcall", "--format", "names", folder});
+    EXPECT_EQ(QString::fromUtf8(bare.out),
+              QStringLiteral("b") + e9 + QStringLiteral("\r\nplain\r\nx.mp3") + lf +
+                  QStringLiteral("evil\r\n"));
+
+    // The tool itself, saving the ".m3u" list.
+    const QString target = work.filePath(QStringLiteral("list.m3u"));
+    const ProgramRun saved = run(QStringLiteral("prg/Rollcall/Rollcall"), {u'"' + folder + u'"'},
+                                 {{QStringLiteral("QUILLON_SAVE_ANSWER"), QStringLiteral("3|") + target}});
+    ASSERT_TRUE(saved.finished);
+    ASSERT_FALSE(saved.blocks.isEmpty());
+    for (const QString& n : names)
+        EXPECT_TRUE(saved.blocks.first()["Text2"].contains(n + QStringLiteral("  "))) << n.toStdString();
+    QFile out(target);
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(out.readAll()), paths.join(QStringLiteral("\r\n")) + "\r\n");
+}
+
+// A folder that cannot be read is said to be so; an empty list would pass for an empty folder.
+TEST_F(Companions, RollcallReportsAFolderItCannotRead) {
+    QStringList folders = {work.filePath(QStringLiteral("gone")),
+                           file(QStringLiteral("a file"), "x")};
+    // A folder without the right to read it (root reads it all the same).
+    const QString locked = work.filePath(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkpath(locked));
+    file(QStringLiteral("locked/inside.mp3"), "x");
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0), 0);
+    if (::access(QFile::encodeName(locked).constData(), R_OK) != 0)
+        folders << locked;
+    for (const QString& folder : folders) {
+        SCOPED_TRACE(folder.toStdString());
+        const ProgramRun verb =
+            run(QStringLiteral("quillon-tool"), {"rollcall", "--format", "m3u", folder});
+        EXPECT_EQ(verb.exitCode, 1);
+        EXPECT_TRUE(verb.out.isEmpty());
+        const QString target = work.filePath(QStringLiteral("never.m3u"));
+        const ProgramRun tool =
+            run(QStringLiteral("prg/Rollcall/Rollcall"), {u'"' + folder + u'"'},
+                {{QStringLiteral("QUILLON_SAVE_ANSWER"), QStringLiteral("3|") + target}});
+        ASSERT_TRUE(tool.finished);
+        EXPECT_EQ(tool.exitCode, 1);
+        EXPECT_EQ(tool.dialogs, QStringList{QStringLiteral("注意\t") + folder +
+                                            QStringLiteral("\\nを読み込めませんでした。")});
+        EXPECT_FALSE(QFile::exists(target));
+    }
+    ::chmod(QFile::encodeName(locked).constData(), 0700);
 }
 
 TEST_F(Companions, CtxregEnablesTheButtonForTheOtherAction) {

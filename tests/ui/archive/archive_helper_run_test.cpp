@@ -125,3 +125,57 @@ TEST(ArchiveHelperRun, RealZipHelperListsAndExtractsEntries) {
 }
 
 } // namespace
+
+namespace {
+
+// An entry whose name holds a line break: listed on one row with the line break escaped,
+// extracted by that row under its own bytes, and found there when it is chosen again.
+TEST(ArchiveHelperRun, EntryWithALineBreakInItsNameIsListedAndExtracted) {
+    TempAppDir app;
+    ASSERT_TRUE(app.isValid());
+    if (!QFileInfo(app.file(QStringLiteral("prg/zip/zip"))).isExecutable())
+        GTEST_SKIP() << "the zip helper is not built (no libarchive)";
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString zip = tmp.path() + QStringLiteral("/lines.zip");
+    QProcess maker;
+    maker.start(QStringLiteral("python3"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("import zipfile,sys\n"
+                                "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                                "  z.writestr('two\\nlines.jpg', b'broken')\n"
+                                "  z.writestr('plain.jpg', b'plain')\n"),
+                 zip});
+    ASSERT_TRUE(maker.waitForFinished(30000));
+    ASSERT_EQ(maker.exitCode(), 0);
+
+    FakeServices fakes;
+    CountingLauncher launcher;
+    Services services = fakes.services();
+    services.processes = &launcher;
+    const AppPaths paths = AppPaths::forAppDir(app.path());
+    Settings settings;
+    settings.ArcTempDir = tmp.path() + QStringLiteral("/T");
+    ASSERT_TRUE(QDir().mkpath(settings.ArcTempDir));
+    FileListWindow window(15);
+    ArchiveView view(window, settings, paths, services);
+    QStringList opened;
+    view.openItem = [&](const QString& p, const QString&, int) { opened << p; };
+
+    view.open(zip);
+    const QString shown = QStringLiteral("two") + QChar(char16_t(0xF70A)) +
+                          QStringLiteral("lines.jpg");
+    ASSERT_EQ(window.List4->texts(), (QStringList{"plain.jpg", shown}));
+    window.List4->setCurrentRow(1);
+    const QString work = settings.ArcTempDir + QStringLiteral("/QuillonTemp/");
+    ASSERT_EQ(opened, QStringList{work + "lines/" + shown});
+    EXPECT_EQ(readAll(work + "lines/two\nlines.jpg"), QByteArray("broken"));
+    EXPECT_EQ(launcher.runs, 2);
+
+    window.List4->setCurrentRow(0);
+    window.List4->setCurrentRow(1);
+    EXPECT_EQ(launcher.runs, 3); // plain.jpg extracted; the other one found on disk
+    EXPECT_EQ(opened.size(), 3);
+}
+
+} // namespace

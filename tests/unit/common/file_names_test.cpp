@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextCodec>
 
@@ -31,6 +32,8 @@ TEST(FileNames, BytesBecomeTextThatComesBackExactly) {
     };
     const QString escFF = QString(QChar(char16_t(file_names::kEscapeBase + 0xFF)));
     const QString escFE = QString(QChar(char16_t(file_names::kEscapeBase + 0xFE)));
+    const QString escLf = QString(QChar(char16_t(file_names::kEscapeBase + '\n')));
+    const QString escCr = QString(QChar(char16_t(file_names::kEscapeBase + '\r')));
     const Case cases[] = {
         {"plain.avi", QStringLiteral("plain.avi"), true},
         {QStringLiteral("動画.avi").toUtf8(), QStringLiteral("動画.avi"), true},
@@ -39,15 +42,24 @@ TEST(FileNames, BytesBecomeTextThatComesBackExactly) {
         {sjis(QStringLiteral("表.jpg")), QStringLiteral("表.jpg"), false},
         {"a\xFF" "1.txt", QStringLiteral("a") + escFF + QStringLiteral("1.txt"), true},
         {"a\xFE" "1.txt", QStringLiteral("a") + escFE + QStringLiteral("1.txt"), true},
+        // Line breaks never reach a name's text: it stays one line of any list.
+        {"a\nb.mp3", QStringLiteral("a") + escLf + QStringLiteral("b.mp3"), true},
+        {"/d/x\r\n.avi", QStringLiteral("/d/x") + escCr + escLf + QStringLiteral(".avi"), true},
+        // Shift-JIS with a line break: every byte escaped, none lost.
+        {sjis(QStringLiteral("古い")) + "\n", QString(), true},
+        {"a\xFF\n", QStringLiteral("a") + escFF + escLf, true},
         // A folder in UTF-8 holding a Shift-JIS name: decoded step by step.
         {"/media/" + QStringLiteral("写真").toUtf8() + "/" + sjis(QStringLiteral("古い.jpg")),
          QStringLiteral("/media/写真/古い.jpg"), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes.toHex().toStdString());
-        EXPECT_EQ(file_names::fromBytes(c.bytes), c.text);
+        const QString shown = file_names::fromBytes(c.bytes);
+        if (!c.text.isNull())
+            EXPECT_EQ(shown, c.text);
+        EXPECT_FALSE(shown.contains(u'\n') || shown.contains(u'\r'));
         if (c.exact) {
-            EXPECT_EQ(file_names::toBytes(c.text), c.bytes);
+            EXPECT_EQ(file_names::toBytes(shown), c.bytes);
         }
     }
     // A real name that holds an escape character is escaped itself, so no two names meet.
@@ -59,6 +71,9 @@ TEST(FileNames, BytesBecomeTextThatComesBackExactly) {
     // An argument that already carries escapes keeps them.
     EXPECT_EQ(file_names::argumentText(escFF.toUtf8()), escFF);
     EXPECT_EQ(file_names::argumentText("a\xFF"), QStringLiteral("a") + escFF);
+    // An argument's line breaks are escaped as a name's are.
+    EXPECT_EQ(file_names::argumentText("x\ny"), QStringLiteral("x") + escLf + u'y');
+    EXPECT_EQ(file_names::escapeLineBreaks(QStringLiteral("\r\n")), escCr + escLf);
 }
 
 // A name shown from Shift-JIS reaches its file again through the folder's entries.
@@ -85,6 +100,19 @@ TEST(FileNames, ResolveFindsNamesThatAreNotUtf8) {
     // Nothing of that name: the plain bytes.
     EXPECT_EQ(file_names::resolve(dir.path() + QStringLiteral("/none/動画.avi")),
               (dir.path() + QStringLiteral("/none/動画.avi")).toUtf8());
+    // A name with a line break: Qt's classes name it with the line break itself.
+    const QByteArray broken = base + "/two\nlines.txt";
+    const int fd3 = ::open(broken.constData(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd3, 0);
+    ::close(fd3);
+    const QString brokenText = file_names::fromBytes(broken);
+    EXPECT_EQ(file_names::resolve(brokenText), broken);
+    EXPECT_TRUE(file_names::exists(brokenText));
+    EXPECT_TRUE(file_names::isRegularFile(brokenText));
+    EXPECT_EQ(file_names::qtPath(brokenText), QString::fromUtf8(broken));
+    EXPECT_TRUE(QFileInfo::exists(file_names::qtPath(brokenText)));
+    EXPECT_FALSE(file_names::exists(dir.path() + QStringLiteral("/none")));
+    ::unlink(broken.constData());
     ::unlink(file.constData());
     ::rmdir(folder.constData());
     ::unlink(escaped.constData());
