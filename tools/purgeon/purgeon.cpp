@@ -3,9 +3,15 @@
 // output.
 #include "tools/purgeon/purgeon_core.h"
 
+#include <fstream>
+#include <sstream>
+
 int main(int argc, char** argv) {
     using namespace quillon::purgeon;
-    const auto megabytes = megabytesFor(joinArguments(argc, argv));
+    std::ifstream meminfo("/proc/meminfo");
+    std::ostringstream text;
+    text << meminfo.rdbuf();
+    const auto megabytes = megabytesFor(joinArguments(argc, argv), availableMegabytes(text.str()));
     if (!megabytes)
         return 0;
     return purge(*megabytes) ? 0 : 1;

@@ -58,14 +58,41 @@ double leadingNumber(const std::string& raw) {
     return std::strtod(text.substr(start, i - start).c_str(), nullptr);
 }
 
-std::optional<std::uint32_t> megabytesFor(const std::string& text) {
-    const double n = std::nearbyint(leadingNumber(text)); // the default mode rounds half to even
-    if (!(n >= 0.0) || n >= 2048.0)
+std::optional<std::uint64_t> availableMegabytes(const std::string& meminfo) {
+    const std::string key = "MemAvailable:";
+    std::size_t at = meminfo.find(key);
+    if (at == std::string::npos || (at > 0 && meminfo[at - 1] != '\n'))
         return std::nullopt;
-    return n == 0.0 ? 100u : static_cast<std::uint32_t>(n);
+    at += key.size();
+    while (at < meminfo.size() && meminfo[at] == ' ')
+        ++at;
+    std::uint64_t kib = 0;
+    std::size_t digitsRead = 0;
+    for (; at < meminfo.size() && meminfo[at] >= '0' && meminfo[at] <= '9'; ++at, ++digitsRead) {
+        if (kib > (UINT64_MAX - 9) / 10)
+            return std::nullopt;
+        kib = kib * 10 + std::uint64_t(meminfo[at] - '0');
+    }
+    if (digitsRead == 0)
+        return std::nullopt;
+    return kib / 1024 * 95 / 100;
 }
 
-bool purge(std::uint32_t megabytes) {
+std::optional<std::uint64_t> megabytesFor(const std::string& text,
+                                          std::optional<std::uint64_t> available) {
+    const double n = std::nearbyint(leadingNumber(text)); // the default mode rounds half to even
+    if (!(n >= 0.0))
+        return std::nullopt;
+    // Counted in 64 bits: on a machine of many gigabytes a tenth of its memory is past 2048 MB.
+    std::uint64_t mb = n == 0.0 ? 100u : n >= 1.8e19 ? UINT64_MAX : std::uint64_t(n);
+    if (available && mb > *available)
+        mb = *available;
+    return mb;
+}
+
+bool purge(std::uint64_t megabytes) {
+    if (megabytes > SIZE_MAX / 1048576u)
+        return false;
     const std::size_t bytes = std::size_t(megabytes) * 1048576u;
     if (bytes == 0)
         return true;

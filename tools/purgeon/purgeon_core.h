@@ -13,13 +13,19 @@ std::string joinArguments(int argc, const char* const* argv);
 // exponent); 0 when there is none.
 double leadingNumber(const std::string& text);
 
-// The megabytes to commit for the command text: the number rounded half to even, 0 made 100;
-// nullopt when nothing is to be committed (2048 MB or more, which do not fit the 32-bit byte
-// count of the classic cleaner, and negative amounts).
-std::optional<std::uint32_t> megabytesFor(const std::string& text);
+// The memory that can be committed now, in megabytes: MemAvailable of /proc/meminfo's text less
+// 5 %, so the cleaner never pushes the system into swapping or the out-of-memory killer;
+// nullopt when the text does not say.
+std::optional<std::uint64_t> availableMegabytes(const std::string& meminfo);
+
+// The megabytes to commit for the command text: the number rounded half to even, 0 made 100,
+// at most `available` when that is known; nullopt when nothing is to be committed (negative
+// amounts).
+std::optional<std::uint64_t> megabytesFor(const std::string& text,
+                                          std::optional<std::uint64_t> available);
 
 // Commits the block of that many megabytes, writes every byte of it, and gives it back.
 // false when the block could not be had.
-bool purge(std::uint32_t megabytes);
+bool purge(std::uint64_t megabytes);
 
 } // namespace quillon::purgeon

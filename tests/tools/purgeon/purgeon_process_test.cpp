@@ -96,8 +96,17 @@ TEST(Purgeon, NoArgumentOrZeroMeansAHundredMegabytes) {
     }
 }
 
-TEST(Purgeon, TooLargeOrNegativeCommitsNothing) {
-    for (const char* arg : {"\"2048\"", "\"-5\"", "99999"}) {
+TEST(Purgeon, MoreThan2048MegabytesIsCommittedToo) {
+    // A tenth of a machine with 24 GB; 32 bits of bytes would have made it nothing.
+    const CleanerRun r = runCleaner({"\"2100\""});
+    ASSERT_TRUE(r.ended);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_GE(r.peakKiB, 2100 * kMiB);
+    EXPECT_LT(r.peakKiB, 2100 * kMiB + kOwnKiB);
+}
+
+TEST(Purgeon, NegativeCommitsNothing) {
+    for (const char* arg : {"\"-5\"", "-0.6"}) {
         const CleanerRun r = runCleaner({arg});
         ASSERT_TRUE(r.ended) << arg;
         EXPECT_EQ(r.exitCode, 0) << arg;
