@@ -3,6 +3,7 @@
 #include "main/app/app.h"
 
 #include "main/browser/file_list_window.h"
+#include "main/browser/item_context_menu.h"
 #include "main/pictures/capture.h"
 #include "main/pictures/picture_effects.h"
 #include "main/pictures/picture_menu.h"
@@ -12,25 +13,7 @@
 #include "main/playback/item_opener.h"
 #include "main/playback/player_window.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QUrl>
-
 namespace quillon {
-
-namespace {
-
-// Asks the desktop's file manager for the file's property sheet; nothing happens when none
-// answers. The call does not wait for the reply.
-void showFileProperties(const QString& path) {
-    QDBusMessage m = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItemProperties"));
-    m << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
-    QDBusConnection::sessionBus().call(m, QDBus::NoBlock);
-}
-
-} // namespace
 
 void App::buildPictures() {
     pluginControl_ = std::make_unique<PluginControl>();
@@ -39,7 +22,9 @@ void App::buildPictures() {
         new PictureEffects(pictureMenu_->PicEffect0, *player_, *pictures_, services_.dialogs, this);
     pictures_->hooks.dialogs = services_.dialogs;
     pictures_->hooks.appDir = paths_.appDir;
-    pictures_->hooks.showProperties = showFileProperties;
+    pictures_->hooks.showProperties = [this](const QString& path) {
+        showPropertiesOf(path, services_.fileShell, services_.dialogs);
+    };
 
     capture_ = new CaptureAndThumbnails(*player_, settings_, this);
     CaptureHooks& c = capture_->hooks;

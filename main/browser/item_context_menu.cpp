@@ -225,16 +225,18 @@ void ItemContextMenu::openFolder() {
         m_services.shell->open(m_folder);
 }
 
-void ItemContextMenu::showProperties() {
-    const QString item = targetItem();
-    if (item.isEmpty() || !m_services.fileShell)
+void showPropertiesOf(const QString& path, FileShell* fileShell, Dialogs* dialogs) {
+    if (path.isEmpty() || !fileShell)
         return;
-    Dialogs* dialogs = m_services.dialogs;
-    m_services.fileShell->showProperties(item, [dialogs, item] {
+    fileShell->showProperties(path, [dialogs, path] {
         if (dialogs)
-            dialogs->message(propertiesMessage(item), QStringLiteral("プロパティ"), MsgButtons::Ok,
+            dialogs->message(propertiesMessage(path), QStringLiteral("プロパティ"), MsgButtons::Ok,
                              MsgIcon::Information);
     });
+}
+
+void ItemContextMenu::showProperties() {
+    showPropertiesOf(targetItem(), m_services.fileShell, m_services.dialogs);
 }
 
 void ItemContextMenu::moveToTrash() {

@@ -20,6 +20,11 @@ class FileListWindow;
 struct AppPaths;
 struct Settings;
 
+// The desktop file manager's property sheet of path, or, when no file manager answers, a plain
+// message with its name, place, kind, size and dates ("プロパティ"). Used by every menu that
+// offers "プロパティ"; either service may be null (then that step is skipped).
+void showPropertiesOf(const QString& path, FileShell* fileShell, Dialogs* dialogs);
+
 // The parts the item context menu starts that App wires. An empty hook is an entry that does
 // nothing.
 struct ItemContextMenuHooks {

@@ -3,6 +3,10 @@
 #include "context_menu_fixture.h"
 
 #include "main/browser/item_menu_texts.h"
+#include "main/pictures/picture_menu.h"
+#include "main/pictures/picture_view.h"
+
+#include <QImage>
 
 namespace quillon::test {
 namespace {
@@ -87,6 +91,22 @@ TEST_F(ContextMenuTest, PropertiesFallBackToAPlainMessage) {
     menu->clickMenu2->trigger();
     ASSERT_EQ(fakes().dialogs.shown.size(), 2u);
     EXPECT_TRUE(fakes().dialogs.shown[1].text.contains(QStringLiteral("種類：フォルダ")));
+}
+
+TEST_F(ContextMenuTest, PictureMenuPropertiesFallBackToTheSameMessage) {
+    const QString jpg = file(QStringLiteral("photo.jpg"));
+    QImage img(32, 24, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    ASSERT_TRUE(img.save(jpg, "JPEG"));
+    (*app)->pictureView()->showStandardPicture(jpg, QSize(3000, 3000), 0);
+    ASSERT_EQ((*app)->item().picturePath, jpg);
+
+    fakes().fileShell.fileManagerAnswers = false;
+    (*app)->pictureMenu()->pictureMenu3->trigger();
+    EXPECT_EQ(fakes().fileShell.properties, QStringList{jpg});
+    ASSERT_EQ(fakes().dialogs.shown.size(), 1u);
+    EXPECT_EQ(fakes().dialogs.shown[0].title, QStringLiteral("プロパティ"));
+    EXPECT_EQ(fakes().dialogs.shown[0].text, propertiesMessage(jpg));
 }
 
 TEST_F(ContextMenuTest, CompanionToolsGetTheirArgumentTexts) {
