@@ -15,7 +15,7 @@ PACKAGES=(
     qt6-webengine-dev libgl-dev
     libmpv-dev libarchive-dev libasound2-dev libxrandr-dev zlib1g-dev liblzma-dev
     # tests and benchmarks
-    libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox xdotool
+    libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox xdotool dbus
     # fixture makers and reference programs the tests and benchmarks compare with
     ffmpeg mpv zip unzip gcab jlha-utils libarchive-tools mediainfo imagemagick
     # picture plug-ins (PNG, WebP, TIFF, HEIF/AVIF) and the metafile reader

@@ -244,7 +244,7 @@ void App::start() {
     });
     if (!argument_.isEmpty())
         step("argument", [&] { openFromOutside(argument_); });
-    step("priority", [&] { setProcessPriority(priorityFromSetting(settings_.CPU_PRIORITY)); });
+    step("priority", [&] { applyPriority(settings_.CPU_PRIORITY); });
     step("input tick", [&] {
         if (startupHooks.startInputTimer)
             startupHooks.startInputTimer();

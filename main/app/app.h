@@ -34,6 +34,7 @@ class InputTick;
 class ItemOpener;
 class PictureView;
 class PictureMenu;
+class NiceBroker;
 class PictureEffects;
 class CaptureAndThumbnails;
 class PluginControl;
@@ -240,6 +241,10 @@ private:
     TerminationSignals* signals_ = nullptr; // child of this
     bool writingMailbox_ = false; // the program itself writes Text3: its change is ignored
     bool playerLoaded_ = false;
+    // CPU_PRIORITY put into effect; a refusal is said once a run (app_settings_dialog.cpp).
+    void applyPriority(int cpuPriority);
+    std::unique_ptr<NiceBroker> niceBroker_;
+    bool priorityRefusalSaid_ = false;
     // The window frame each window (0 file list, 1 player) was placed with; until a window
     // manager's frame has been taken into account once, a frame that turns up is placed for.
     QSize placedFrame_[2];

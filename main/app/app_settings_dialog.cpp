@@ -9,6 +9,8 @@
 #include "main/playback/key_config_joystick.h"
 #include "main/playback/player_control.h"
 #include "main/playback/player_window.h"
+#include "platform/dialogs.h"
+#include "platform/priority.h"
 
 namespace quillon {
 
@@ -45,6 +47,7 @@ void App::openSettingsDialog() {
     h.sendToCaption = settingsDialogHooks.sendToCaption;
     h.toggleSendTo = settingsDialogHooks.toggleSendTo;
     h.redirectServiceName = settingsDialogHooks.redirectServiceName;
+    h.setPriority = [this](int cpuPriority) { applyPriority(cpuPriority); };
     h.closed = [this] {
         if (settingsDialog_)
             settingsDialog_->deleteLater();
@@ -54,6 +57,34 @@ void App::openSettingsDialog() {
                                          fileList_.get(), std::move(h), scriptTable_);
     settingsDialog_->setMachineDefaults({paths_.systemRoot, paths_.tempDir, paths_.desktopDir});
     settingsDialog_->loadDialog();
+}
+
+void App::applyPriority(int cpuPriority) {
+    const ProcessPriority p = priorityFromSetting(cpuPriority);
+    if (!niceBroker_)
+        niceBroker_ = makeRealtimeKitBroker();
+    if (setProcessPriority(p, niceBroker_.get()) == PriorityOutcome::Applied ||
+        priorityRefusalSaid_ || !services_.dialogs)
+        return;
+    priorityRefusalSaid_ = true;
+    QString text;
+    switch (p) {
+    case ProcessPriority::High:
+        text = QStringLiteral("プロセスの優先順位を「高」にできませんでした。\n"
+                              "一般のユーザーが優先順位を上げるには RealtimeKit (rtkit) が要ります。");
+        break;
+    case ProcessPriority::Idle:
+        text = QStringLiteral("プロセスの優先順位を「低」にしませんでした。\n"
+                              "下げた優先順位を元に戻すには RealtimeKit (rtkit) が要るため、"
+                              "「通常」のままにします。");
+        break;
+    case ProcessPriority::Normal:
+        text = QStringLiteral("プロセスの優先順位を「通常」に戻せませんでした。\n"
+                              "次に起動したときに「通常」になります。");
+        break;
+    }
+    services_.dialogs->message(text + QStringLiteral("\n設定はそのまま残します。"),
+                               QStringLiteral("注意"), MsgButtons::Ok, MsgIcon::Warning);
 }
 
 } // namespace quillon
