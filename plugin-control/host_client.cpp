@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QDataStream>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
@@ -218,7 +217,7 @@ bool KvSPIWrpHost::ensureRunning() {
         for (qsizetype i = 0; i < journal_.size(); ++i) {
             DispatchStatus status;
             QVariant result;
-            if (send(journal_[i], 0, true, &status, &result) == Outcome::Fault) {
+            if (send(journal_[i], 0, true, &status, &result) != Outcome::Ok) {
                 const Call failed = journal_.takeAt(i);
                 if (selectsByPath(failed.dispId, failed.kind, failed.args))
                     refused_.insert(failed.args[0].toString().toLower(),
@@ -244,14 +243,18 @@ KvSPIWrpHost::Outcome KvSPIWrpHost::send(Call& call, quintptr hdc, bool replayin
         s << qint32(call.dispId) << quint8(call.kind) << args << wantImage;
     });
     QDeadlineTimer deadline(timeoutMs_);
-    if (sendMessage(sock_, request, -1, deadline) != ChannelStatus::Ok)
-        return Outcome::Fault;
+    const auto failed = [](ChannelStatus s) {
+        return s == ChannelStatus::TimedOut ? Outcome::TimedOut : Outcome::Fault;
+    };
+    if (const ChannelStatus s = sendMessage(sock_, request, -1, deadline); s != ChannelStatus::Ok)
+        return failed(s);
     qsizetype answered = 0;
     for (;;) {
         QByteArray reply;
         int fd = -1;
-        if (receiveMessage(sock_, &reply, &fd, deadline) != ChannelStatus::Ok)
-            return Outcome::Fault;
+        if (const ChannelStatus s = receiveMessage(sock_, &reply, &fd, deadline);
+            s != ChannelStatus::Ok)
+            return failed(s);
         QDataStream in(reply);
         in.setVersion(QDataStream::Qt_6_0);
         quint8 tag = 0;
@@ -276,8 +279,9 @@ KvSPIWrpHost::Outcome KvSPIWrpHost::send(Call& call, quintptr hdc, bool replayin
             }
             const QByteArray answer = message(Tag::Answer, [&](QDataStream& s) { s << ok; });
             deadline = QDeadlineTimer(timeoutMs_); // the user's time does not count
-            if (sendMessage(sock_, answer, -1, deadline) != ChannelStatus::Ok)
-                return Outcome::Fault;
+            if (const ChannelStatus s = sendMessage(sock_, answer, -1, deadline);
+                s != ChannelStatus::Ok)
+                return failed(s);
             continue;
         }
         if (tag != quint8(Tag::Result)) {
@@ -375,11 +379,9 @@ DispatchStatus KvSPIWrpHost::invoke(int dispId, DispatchKind kind, const QVarian
             }
         }
         const quintptr hdc = isDrawing(dispId) && !args.isEmpty() ? handleOf(args[0]) : 0;
-        QElapsedTimer clock;
-        clock.start();
         outcome = send(call, hdc, false, &status, &r);
-        if (outcome == Outcome::Fault)
-            stop(clock.hasExpired(timeoutMs_) ? "did not answer in time and was ended"
+        if (outcome != Outcome::Ok)
+            stop(outcome == Outcome::TimedOut ? "did not answer in time and was ended"
                                               : "ended during a call");
     }
     if (outcome == Outcome::Ok) {

@@ -64,7 +64,7 @@ private:
         QDateTime modified;
         bool operator==(const Stamp&) const = default;
     };
-    enum class Outcome { Ok, Fault };
+    enum class Outcome { Ok, Fault, TimedOut };
 
     bool ensureRunning();
     bool spawn();
