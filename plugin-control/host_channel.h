@@ -1,8 +1,8 @@
 #pragma once
 // The channel between the program and its plug-in helper (prg/SpiHost/SpiHost): a Unix
 // stream socket carrying length-prefixed messages, each written with QDataStream and opening
-// with a Tag. A decoded picture does not travel in a message: it is written into a memfd
-// whose descriptor rides along with the reply (SCM_RIGHTS).
+// with a Tag. A decoded picture does not travel in a message: it is written into shared
+// memory (a memfd whose descriptor rides along with a reply, SCM_RIGHTS).
 //
 // Requests, program to helper:
 //   Invoke: qint32 dispId, quint8 DispatchKind, QVariantList args, bool wantImage. The
@@ -15,8 +15,11 @@
 // Replies, helper to program:
 //   Ask: QString title, QString text (LoadSPIList asking OK/Cancel); the helper waits for
 //     the Answer and goes on with the same call.
-//   Result: quint8 DispatchStatus, QVariant result, bool image; with an image: qint32 width,
-//     qint32 height, qint64 stride, QRect dest, QRect source, qint32 rop, and the memfd.
+//   Result: quint8 DispatchStatus, QVariant result, bool image; with an image: quint32
+//     buffer generation, qint64 buffer size, qint32 width, qint32 height, qint64 stride,
+//     QRect dest, QRect source, qint32 rop. The picture is in the helper's picture buffer, a
+//     memfd sealed against shrinking that both sides keep mapped; its descriptor comes with
+//     the first reply of each generation.
 #include <QByteArray>
 #include <QDeadlineTimer>
 

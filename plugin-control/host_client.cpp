@@ -59,28 +59,6 @@ quintptr handleOf(const QVariant& v) {
     return quintptr(v.toULongLong());
 }
 
-// Draws the picture of a reply from its sealed memfd; nothing when the file is not what the
-// reply says.
-void drawShared(int fd, qint32 w, qint32 h, qint64 stride, quintptr hdc, const QRect& dest,
-                const QRect& source, qint32 rop) {
-    struct stat st {};
-    if (w <= 0 || h <= 0 || stride < qint64(w) * 4 || ::fstat(fd, &st) != 0)
-        return;
-    const qint64 size = stride * h;
-    const int seals = ::fcntl(fd, F_GET_SEALS);
-    if (seals < 0 || !(seals & F_SEAL_SHRINK) || st.st_size < size)
-        return;
-    void* map = ::mmap(nullptr, size_t(size), PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0);
-    if (map == MAP_FAILED)
-        return;
-    {
-        const QImage picture(static_cast<const uchar*>(map), w, h, qsizetype(stride),
-                             QImage::Format_RGB32);
-        kvspiwrpDraw(hdc, picture, dest, source, rop);
-    }
-    ::munmap(map, size_t(size));
-}
-
 void anchor() {}
 
 } // namespace
@@ -182,7 +160,33 @@ bool KvSPIWrpHost::spawn() {
     return ok;
 }
 
+bool KvSPIWrpHost::mapBuffer(int fd, quint32 generation, qint64 size) {
+    unmapBuffer();
+    struct stat st {};
+    const int seals = ::fcntl(fd, F_GET_SEALS);
+    // Sealed against shrinking: the pages mapped here stay there whatever the helper does.
+    if (size <= 0 || seals < 0 || !(seals & F_SEAL_SHRINK) || ::fstat(fd, &st) != 0 ||
+        st.st_size < size)
+        return false;
+    void* map = ::mmap(nullptr, size_t(size), PROT_READ, MAP_SHARED, fd, 0);
+    if (map == MAP_FAILED)
+        return false;
+    buffer_ = static_cast<const uchar*>(map);
+    bufferSize_ = size;
+    bufferGeneration_ = generation;
+    return true;
+}
+
+void KvSPIWrpHost::unmapBuffer() {
+    if (buffer_)
+        ::munmap(const_cast<uchar*>(buffer_), size_t(bufferSize_));
+    buffer_ = nullptr;
+    bufferSize_ = 0;
+    bufferGeneration_ = 0;
+}
+
 void KvSPIWrpHost::stop(const char* why) {
+    unmapBuffer();
     if (sock_ >= 0)
         ::close(sock_);
     sock_ = -1;
@@ -292,22 +296,26 @@ KvSPIWrpHost::Outcome KvSPIWrpHost::send(Call& call, quintptr hdc, bool replayin
         quint8 st = 0;
         bool image = false;
         in >> st >> *result >> image;
+        quint32 generation = 0;
+        qint64 size = 0, stride = 0;
         qint32 w = 0, h = 0, rop = 0;
-        qint64 stride = 0;
         QRect dest, source;
         if (image)
-            in >> w >> h >> stride >> dest >> source >> rop;
-        if (in.status() != QDataStream::Ok || st > quint8(DispatchStatus::TypeMismatch) ||
-            (image && fd < 0)) {
-            if (fd >= 0)
-                ::close(fd);
-            return Outcome::Fault;
-        }
-        *status = DispatchStatus(st);
-        if (image && wantImage)
-            drawShared(fd, w, h, stride, hdc, dest, source, rop);
+            in >> generation >> size >> w >> h >> stride >> dest >> source >> rop;
+        const bool broken = in.status() != QDataStream::Ok ||
+                            st > quint8(DispatchStatus::TypeMismatch) ||
+                            (fd >= 0 && (!image || !mapBuffer(fd, generation, size)));
         if (fd >= 0)
             ::close(fd);
+        if (broken)
+            return Outcome::Fault;
+        *status = DispatchStatus(st);
+        // Drawn only from the buffer mapped here and within it.
+        if (image && wantImage && buffer_ && generation == bufferGeneration_ && w > 0 &&
+            h > 0 && stride >= qint64(w) * 4 && stride * h <= bufferSize_) {
+            const QImage picture(buffer_, w, h, qsizetype(stride), QImage::Format_RGB32);
+            kvspiwrpDraw(hdc, picture, dest, source, rop);
+        }
         return Outcome::Ok;
     }
 }

@@ -74,6 +74,8 @@ private:
     void record(const Call& call);
     static Stamp stampOf(const QString& path);
     bool refused(const QString& path) const;
+    bool mapBuffer(int fd, quint32 generation, qint64 size);
+    void unmapBuffer();
 
     QString program_;
     QString registryPath_;
@@ -85,6 +87,10 @@ private:
     bool missingSaid_ = false;
     int16_t faultError_ = 0;
     bool hasFault_ = false;
+    // The helper's picture buffer, mapped here while the helper runs.
+    const uchar* buffer_ = nullptr;
+    qint64 bufferSize_ = 0;
+    quint32 bufferGeneration_ = 0;
     QList<Call> journal_;
     QHash<QString, Stamp> refused_; // lower-cased path -> the file as it was when it failed
 };

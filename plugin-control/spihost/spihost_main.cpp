@@ -28,46 +28,63 @@ using namespace quillon::spihost;
 
 namespace {
 
-// The picture a drawing method produced, in a memfd ready to be sent.
-struct Drawn {
+// The picture buffer shared with the program: one memfd, kept (and mapped on both sides)
+// while pictures fit it, so that a picture costs no fresh pages in either process. Sealed
+// against shrinking, so the program's mapping can never lose its pages.
+struct Buffer {
     int fd = -1;
+    uchar* map = nullptr;
+    qint64 size = 0;
+    quint32 generation = 0;
+    bool fit(qint64 need) {
+        if (fd >= 0 && need <= size && need * 4 >= size)
+            return true; // a much smaller picture gets a smaller buffer, and the big one goes
+        release();
+        fd = ::memfd_create("quillon-picture", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+        if (fd < 0)
+            return false;
+        void* m = MAP_FAILED;
+        if (::ftruncate(fd, off_t(need)) == 0 &&
+            ::fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_SEAL) == 0)
+            m = ::mmap(nullptr, size_t(need), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        if (m == MAP_FAILED) {
+            ::close(fd);
+            fd = -1;
+            return false;
+        }
+        map = static_cast<uchar*>(m);
+        size = need;
+        ++generation;
+        return true;
+    }
+    void release() {
+        if (map)
+            ::munmap(map, size_t(size));
+        if (fd >= 0)
+            ::close(fd);
+        map = nullptr;
+        fd = -1;
+        size = 0;
+    }
+};
+
+// What the last drawing method would have drawn.
+struct Drawn {
+    bool valid = false;
     qint32 width = 0, height = 0;
     qint64 stride = 0;
     QRect dest, source;
     qint32 rop = 0;
-    void reset() {
-        if (fd >= 0)
-            ::close(fd);
-        *this = Drawn();
-    }
 };
 
-bool toPicture(const DibView& dib, Drawn* out) {
+bool toPicture(const DibView& dib, Buffer* buffer, Drawn* out) {
     if (!dib.valid)
         return false;
     const qint64 stride = qint64(dib.width) * 4;
-    const qint64 size = stride * dib.height;
-    const int fd = ::memfd_create("quillon-picture", MFD_CLOEXEC | MFD_ALLOW_SEALING);
-    if (fd < 0)
+    if (!buffer->fit(stride * dib.height))
         return false;
-    if (::ftruncate(fd, off_t(size)) != 0) {
-        ::close(fd);
-        return false;
-    }
-    void* map = ::mmap(nullptr, size_t(size), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE,
-                       fd, 0);
-    if (map == MAP_FAILED) {
-        ::close(fd);
-        return false;
-    }
-    dibToRgb32(dib, static_cast<uchar*>(map), stride);
-    ::munmap(map, size_t(size));
-    // Sealed, so the program can read it without the file shrinking under its mapping.
-    if (::fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0) {
-        ::close(fd);
-        return false;
-    }
-    out->fd = fd;
+    dibToRgb32(dib, buffer->map, stride);
+    out->valid = true;
     out->width = dib.width;
     out->height = dib.height;
     out->stride = stride;
@@ -133,12 +150,14 @@ int main(int argc, char** argv) {
     };
     QSet<QString> refused; // lower-cased, as the control compares paths
     control.mayLoad = [&](const QString& path) { return !refused.contains(path.toLower()); };
+    Buffer buffer;
+    quint32 sentGeneration = 0; // the buffer the program has mapped
     Drawn drawn;
     bool wantImage = false;
     control.drawHook = [&](const DibView& dib, const QRect& dest, const QRect& source,
                            int32_t rop) {
-        drawn.reset();
-        if (wantImage && toPicture(dib, &drawn)) {
+        drawn = Drawn();
+        if (wantImage && toPicture(dib, &buffer, &drawn)) {
             drawn.dest = dest;
             drawn.source = source;
             drawn.rop = rop;
@@ -180,18 +199,21 @@ int main(int argc, char** argv) {
         in >> id >> kind >> args >> wantImage;
         if (in.status() != QDataStream::Ok || kind > quint8(DispatchKind::Method))
             return 1;
-        drawn.reset();
+        drawn = Drawn();
         QVariant result;
         const DispatchStatus status = control.invoke(id, DispatchKind(kind), args, &result);
-        const bool image = isDrawing(id) && drawn.fd >= 0;
+        const bool image = isDrawing(id) && drawn.valid;
+        const bool newBuffer = image && buffer.generation != sentGeneration;
         const QByteArray reply = message(Tag::Result, [&](QDataStream& s) {
             s << quint8(status) << result << image;
             if (image)
-                s << drawn.width << drawn.height << drawn.stride << drawn.dest << drawn.source
-                  << drawn.rop;
+                s << buffer.generation << buffer.size << drawn.width << drawn.height
+                  << drawn.stride << drawn.dest << drawn.source << drawn.rop;
         });
-        if (sendMessage(channel, reply, image ? drawn.fd : -1, noDeadline) != ChannelStatus::Ok)
+        if (sendMessage(channel, reply, newBuffer ? buffer.fd : -1, noDeadline) !=
+            ChannelStatus::Ok)
             return 0;
-        drawn.reset();
+        if (newBuffer)
+            sentGeneration = buffer.generation;
     }
 }

@@ -165,41 +165,47 @@ TEST_F(HelperTest, TheHelperGivesTheControlsResultsAndErrors) {
 }
 
 TEST_F(HelperTest, PicturesDrawnThroughTheHelperAreTheControlsOwn) {
-    const QString picture = fakePicture(QStringLiteral("p.fak"), 6, 5);
     struct Draw {
         D id;
         QVariantList rest; // after the painter
-        int rop;
     };
     // Whole, stretched, a part placed elsewhere, and with another raster operation.
     const QList<Draw> draws = {
-        {D::GetPicture, {6, 5, 0}, 0},
-        {D::GetPicture, {12, 7, 0}, 0},
-        {D::GetPictureEx, {2, 1, 3, 3, 1, 1, 3, 3, 0}, 0},
-        {D::GetPicture, {6, 5, 0x00660046}, 0}, // SRCINVERT
+        {D::GetPicture, {6, 5, 0}},
+        {D::GetPicture, {12, 7, 0}},
+        {D::GetPictureEx, {2, 1, 3, 3, 1, 1, 3, 3, 0}},
+        {D::GetPicture, {6, 5, 0x00660046}}, // SRCINVERT
     };
     InProcess here;
     InHelper there;
-    for (Either* c : {static_cast<Either*>(&here), static_cast<Either*>(&there)}) {
+    for (Either* c : {static_cast<Either*>(&here), static_cast<Either*>(&there)})
         c->run(D::RegisterSPI, K::Method, {fakePlugin("fake_fak.so"), true});
-        c->run(D::PicturePath, K::PropertyPut, {picture});
-    }
-    for (const Draw& d : draws) {
-        SCOPED_TRACE(int(d.id));
-        QImage a(14, 9, QImage::Format_RGB32), b(14, 9, QImage::Format_RGB32);
-        a.fill(qRgb(10, 20, 30));
-        b.fill(qRgb(10, 20, 30));
-        {
-            QPainter pa(&a), pb(&b);
-            QVariantList argsA{painterArg(&pa)}, argsB{painterArg(&pb)};
-            argsA += d.rest;
-            argsB += d.rest;
-            EXPECT_EQ(here.run(d.id, K::Method, argsA), 0);
-            EXPECT_EQ(there.run(d.id, K::Method, argsB), 0);
+    // A picture that fits the helper's picture buffer, one that needs a bigger buffer, and a
+    // small one again, which gets a small buffer.
+    for (const QSize size : {QSize(6, 5), QSize(200, 150), QSize(6, 5)}) {
+        SCOPED_TRACE(size.width());
+        const QString picture = fakePicture(QStringLiteral("p%1.fak").arg(size.width()),
+                                            size.width(), size.height());
+        for (Either* c : {static_cast<Either*>(&here), static_cast<Either*>(&there)})
+            c->run(D::PicturePath, K::PropertyPut, {picture});
+        for (const Draw& d : draws) {
+            SCOPED_TRACE(int(d.id));
+            QImage a(14, 9, QImage::Format_RGB32), b(14, 9, QImage::Format_RGB32);
+            a.fill(qRgb(10, 20, 30));
+            b.fill(qRgb(10, 20, 30));
+            {
+                QPainter pa(&a), pb(&b);
+                QVariantList argsA{painterArg(&pa)}, argsB{painterArg(&pb)};
+                argsA += d.rest;
+                argsB += d.rest;
+                EXPECT_EQ(here.run(d.id, K::Method, argsA), 0);
+                EXPECT_EQ(there.run(d.id, K::Method, argsB), 0);
+            }
+            EXPECT_EQ(a, b);
+            EXPECT_NE(a.pixel(2, 2), qRgb(10, 20, 30)); // something was drawn
         }
-        EXPECT_EQ(a, b);
-        EXPECT_NE(a.pixel(2, 2), qRgb(10, 20, 30)); // something was drawn
     }
+    EXPECT_EQ(there.c.helperStarts(), 1);
 }
 
 TEST_F(HelperTest, LoadingASavedListAsksHereWithTheControlsTexts) {
