@@ -3,6 +3,7 @@
 #include "plugin-control/host_client.h"
 #include "plugin-control/kvspiwrp.h"
 
+#include <QFileInfo>
 #include <QPainter>
 
 namespace quillon {
@@ -11,10 +12,12 @@ namespace {
 using D = KvSPIWrpDispId;
 }
 
-PluginControl::PluginControl(Placement placement) {
-    if (placement == Placement::Helper)
-        host_ = std::make_unique<KvSPIWrpHost>();
-    else
+PluginControl::PluginControl(Placement placement, const QString& appDir) {
+    if (placement == Placement::Helper) {
+        const QString own = appDir + QStringLiteral("prg/SpiHost/SpiHost");
+        host_ = std::make_unique<KvSPIWrpHost>(
+            !appDir.isEmpty() && QFileInfo(own).isExecutable() ? own : QString());
+    } else
         control_ = std::make_unique<KvSPIWrp>();
 }
 PluginControl::~PluginControl() = default;

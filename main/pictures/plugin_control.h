@@ -19,8 +19,11 @@ class KvSPIWrpHost;
 class PluginControl {
 public:
     enum class Placement { Helper, InProcess };
-    // Helper: the helper program beside the control library (KvSPIWrpHost::defaultProgram).
-    explicit PluginControl(Placement placement = Placement::Helper);
+    // Helper: the helper program of the application directory appDir (ending with "/"),
+    // prg/SpiHost/SpiHost; when it has none (or appDir is empty), the one beside the control
+    // library (KvSPIWrpHost::defaultProgram).
+    explicit PluginControl(Placement placement = Placement::Helper,
+                           const QString& appDir = QString());
     ~PluginControl();
 
     // The helper's side (call timeout, its process); null in-process.
