@@ -6,7 +6,9 @@
 // the first timed run, as the program keeps it while it runs.
 // Goal: the helper adds at most 10 % to the time.
 // Usage: bench_plugin_host [work folder] [runs]   (default: $TMPDIR or /tmp, 7 runs)
-// Prints one line per format: format, in-process ms, helper ms, ratio (medians).
+// Prints one line per format: format, in-process ms, helper ms, ratio (medians); then
+// "start" and the median ms from a new host to its first answer (the helper's start, paid
+// once per run of the program and after each crash).
 #include "main/pictures/plugin_control.h"
 #include "main/pictures/plugin_lookup.h"
 #include "plugin-control/host_client.h"
@@ -136,6 +138,15 @@ int main(int argc, char** argv) {
         std::printf("%s %.1f %.1f %.3f\n", f.name, h, p, h > 0 ? p / h : 0);
         std::fflush(stdout);
     }
+    std::vector<double> starts;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        KvSPIWrpHost fresh;
+        fresh.invoke(int(KvSPIWrpDispId::SPIListCount), DispatchKind::PropertyGet);
+        starts.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::printf("start %.1f\n", median(starts));
     if (helper.host()->helperStarts() != 1)
         std::fprintf(stderr, "the helper was started %d times\n", helper.host()->helperStarts());
     return 0;

@@ -253,7 +253,6 @@ TEST_F(HelperTest, AHangingOrCrashingPluginEndsItsHelperAndTheListIsKept) {
     for (const Case& c : {Case{"fake_hang.so", "hang"}, Case{"fake_crash.so", "boom"}}) {
         SCOPED_TRACE(c.plugin);
         KvSPIWrpHost host(helperProgram());
-        host.setCallTimeout(2000);
         const auto run = [&](D id, K kind, const QVariantList& args = {}) {
             QVariant r;
             host.invoke(int(id), kind, args, &r);
@@ -269,8 +268,11 @@ TEST_F(HelperTest, AHangingOrCrashingPluginEndsItsHelperAndTheListIsKept) {
         QImage img(4, 3, QImage::Format_RGB32);
         img.fill(Qt::white);
         {
+            // Short for this call only, so that the hanging plug-in costs little.
+            host.setCallTimeout(2000);
             QPainter p(&img);
             EXPECT_EQ(run(D::GetPicture, K::Method, {painterArg(&p), 4, 3, 0}), KvSPI_DataBroken);
+            host.setCallTimeout(10000);
         }
         EXPECT_EQ(run(D::Error, K::PropertyGet), KvSPI_DataBroken);
         EXPECT_EQ(img.pixel(0, 0), qRgb(255, 255, 255));

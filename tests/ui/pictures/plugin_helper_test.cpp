@@ -27,8 +27,6 @@ protected:
         ASSERT_TRUE(QDir().mkpath(t.dir.path() + QStringLiteral("Plug-in")));
         addPlugin(QStringLiteral(QUILLON_TEST_APP_DIR "/Plug-in/ifpng.so"));
         ASSERT_NE(t->pluginControl()->host(), nullptr);
-        // Short, so that the hanging plug-in costs little; the good calls take milliseconds.
-        t->pluginControl()->host()->setCallTimeout(3000);
         png = t.dir.path() + QStringLiteral("good.png");
         ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLON_TEST_FIXTURES "/pictures/sample.png"), png));
     }
@@ -73,7 +71,12 @@ TEST_F(PluginHelper, AFaultingPluginGivesADamagedPictureAndTheProgramGoesOn) {
         const qint64 before = t->pluginControl()->host()->helperPid();
         ASSERT_GT(before, 0);
 
+        // Short for the faulting item only, so that the hanging plug-in costs little.
+        KvSPIWrpHost& host = *t->pluginControl()->host();
+        const int timeout = host.callTimeout();
+        host.setCallTimeout(2000);
         open(fakePicture(QLatin1String(c.name)));
+        host.setCallTimeout(timeout);
         EXPECT_EQ(t->item().kind, ItemKind::PluginPicture);
         EXPECT_EQ(t->pictureView()->loadedSizeTwips(), c.loaded * t->player().twipsPerPixel());
         const QImage shown = t->pictureView()->workingPicture();
