@@ -432,6 +432,28 @@ class Bench:
         self.rows.append(("list a 100 000-file folder", None, None, "", None, "<= 1.5x find",
                           "no figure: " + out.strip()[-200:]))
 
+    def plugin_helper(self):
+        tool = os.path.join(self.build, "bench", "bench_plugin_host")
+        goal = "<= 1.1x in-process"
+        if not os.access(tool, os.X_OK):
+            self.rows.append(("show a 6000 x 4000 plug-in picture", None, None, "", None, goal,
+                              "bench_plugin_host not built"))
+            return
+        out = subprocess.run([tool, self.tmp, str(max(self.args.runs, 5))], capture_output=True,
+                             text=True, env=dict(self.env, QT_QPA_PLATFORM="offscreen")).stdout
+        found = False
+        for line in out.splitlines():
+            f = line.split()
+            if len(f) == 4 and f[0] in ("tga", "png"):
+                here, helper = float(f[1]) / 1000, float(f[2]) / 1000
+                self.add("show a 6000 x 4000 %s through the plug-in helper (s)" % f[0].upper(),
+                         helper, here, "control in-process", goal,
+                         lambda v, r: "met" if r is not None and r <= 1.1 else "not met")
+                found = True
+        if not found:
+            self.rows.append(("show a 6000 x 4000 plug-in picture", None, None, "", None, goal,
+                              "no figure: " + out.strip()[-200:]))
+
     def print_table(self):
         print()
         print("| work | Quillon | anchor | ratio | goal | result |")
@@ -444,7 +466,7 @@ class Bench:
         sys.stdout.flush()
 
 
-ROWS = ["idle", "busyparent", "startup", "firstframe", "video", "zip", "folder"]
+ROWS = ["idle", "busyparent", "startup", "firstframe", "video", "zip", "folder", "plugins"]
 
 
 def main():
@@ -476,6 +498,8 @@ def main():
                     b.zip_listing()
                 if "folder" in wanted:
                     b.folder_listing()
+                if "plugins" in wanted:
+                    b.plugin_helper()
             finally:
                 b.print_table()
                 shutil.rmtree(b.tmp, ignore_errors=True)

@@ -53,6 +53,13 @@ QImage dibToImage(const DibView& dib) {
     QImage img(dib.width, dib.height, QImage::Format_RGB32);
     if (img.isNull())
         return {};
+    dibToRgb32(dib, img.bits(), img.bytesPerLine());
+    return img;
+}
+
+bool dibToRgb32(const DibView& dib, uchar* outBits, qsizetype outStride) {
+    if (!dib.valid || !outBits || outStride < qsizetype(dib.width) * 4)
+        return false;
     const auto colour = [&](int index) -> QRgb {
         if (index >= dib.paletteCount)
             return qRgb(0, 0, 0);
@@ -61,7 +68,7 @@ QImage dibToImage(const DibView& dib) {
     };
     for (int y = 0; y < dib.height; ++y) {
         const uint8_t* row = dib.bits + dib.stride * (dib.topDown ? y : dib.height - 1 - y);
-        auto* out = reinterpret_cast<QRgb*>(img.scanLine(y));
+        auto* out = reinterpret_cast<QRgb*>(outBits + outStride * y);
         switch (dib.bitCount) {
         case 32:
             for (int x = 0; x < dib.width; ++x)
@@ -85,7 +92,7 @@ QImage dibToImage(const DibView& dib) {
             break;
         }
     }
-    return img;
+    return true;
 }
 
 } // namespace quillon

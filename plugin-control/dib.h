@@ -8,8 +8,6 @@
 
 namespace quillon {
 
-
-
 // A bitmap checked against the sizes of its malloc'd blocks; valid is false when the header
 // is not one we read or the blocks are too small for what it says.
 struct DibView {
@@ -27,5 +25,9 @@ struct DibView {
 DibView checkDib(const void* info, const void* bits);
 // The picture as RGB32 (top row first); a null image for an invalid view.
 QImage dibToImage(const DibView& dib);
+// The same pixels written into rows of at least dib.width * 4 bytes, stride bytes apart
+// (memory the caller owns, for example shared with another process); false for an invalid
+// view.
+bool dibToRgb32(const DibView& dib, uchar* out, qsizetype stride);
 
 } // namespace quillon

@@ -49,19 +49,6 @@ QPainter::CompositionMode modeFor(uint32_t rop) {
     }
 }
 
-// StretchDIBits with COLORONCOLOR: nearest pixels, no smoothing.
-void stretch(quintptr hdc, const QImage& img, int xd, int yd, int wd, int hd, int xs, int ys,
-             int ws, int hs, int32_t rop) {
-    QPainter* p = painterOf(hdc);
-    if (!p || !p->isActive() || img.isNull())
-        return;
-    p->save();
-    p->setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p->setCompositionMode(modeFor(rop == 0 ? 0x00CC0020u : uint32_t(rop)));
-    p->drawImage(QRect(xd, yd, wd, hd), img, QRect(xs, ys, ws, hs));
-    p->restore();
-}
-
 } // namespace
 
 struct KvSPIWrp::Loaded {
@@ -77,6 +64,27 @@ struct KvSPIWrp::Loaded {
             dlclose(module);
     }
 };
+
+// StretchDIBits with COLORONCOLOR: nearest pixels, no smoothing.
+void kvspiwrpDraw(quintptr hdc, const QImage& img, const QRect& dest, const QRect& source,
+                  int32_t rop) {
+    QPainter* p = painterOf(hdc);
+    if (!p || !p->isActive() || img.isNull())
+        return;
+    p->save();
+    p->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p->setCompositionMode(modeFor(rop == 0 ? 0x00CC0020u : uint32_t(rop)));
+    p->drawImage(dest, img, source);
+    p->restore();
+}
+
+void KvSPIWrp::draw(quintptr hdc, const DibView& dib, const QRect& dest, const QRect& source,
+                    int32_t rop) {
+    if (drawHook)
+        drawHook(dib, dest, source, rop);
+    else
+        kvspiwrpDraw(hdc, dibToImage(dib), dest, source, rop);
+}
 
 KvSPIWrp::KvSPIWrp() : registryPath_(RegistryStore::defaultPath()) {}
 
@@ -123,6 +131,8 @@ int16_t KvSPIWrp::load(const QString& path, Loaded** out) {
     QFileInfo fi(path);
     if (path.isEmpty() || !fi.isFile() || ::access(native.constData(), R_OK) != 0)
         return KvSPI_SPINotPresent;
+    if (mayLoad && !mayLoad(path))
+        return KvSPI_NotSPI;
     void* module = dlopen(native.constData(), RTLD_NOW | RTLD_LOCAL);
     if (!module)
         return KvSPI_NotSPI; // there, readable, but no library this process can load
@@ -494,8 +504,8 @@ int16_t KvSPIWrp::getPictureEx(quintptr hdc, int32_t xDest, int32_t yDest, int32
         return error_ = code;
     if ((code = decodeIfNeeded(lib)) != KvSPI_Success)
         return error_ = code;
-    const QImage img = dibToImage(checkDib(decodedInfo_, decodedBits_));
-    stretch(hdc, img, xDest, yDest, wDest, hDest, xSrc, ySrc, wSrc, hSrc, rop);
+    draw(hdc, checkDib(decodedInfo_, decodedBits_), QRect(xDest, yDest, wDest, hDest),
+         QRect(xSrc, ySrc, wSrc, hSrc), rop);
     return KvSPI_Success;
 }
 
@@ -524,7 +534,7 @@ int16_t KvSPIWrp::getPreview(quintptr hdc, int32_t width, int32_t height, int32_
     if (r == SPI_SUCCESS && !dib.valid)
         r = KvSPI_BadMemoryHandle;
     if (r == SPI_SUCCESS)
-        stretch(hdc, dibToImage(dib), 0, 0, width, height, 0, 0, dib.width, dib.height, rop);
+        draw(hdc, dib, QRect(0, 0, width, height), QRect(0, 0, dib.width, dib.height), rop);
     std::free(hInfo);
     std::free(hBits);
     if (r != SPI_SUCCESS)

@@ -13,9 +13,12 @@
 // variant as an unsigned integer (quintptr) or as void*; the painter must be active.
 //
 // Single-threaded: every call on the host's window thread. A plug-in that crashes inside its
-// own code takes the host with it; the control checks what plug-ins hand back (header sizes
-// against the blocks' sizes) before it reads them.
+// own code takes the process with it, which is why the program runs the control in a helper
+// process of its own (host_client.h); the control checks what plug-ins hand back (header
+// sizes against the blocks' sizes) before it reads them.
+#include <QImage>
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <QVariant>
 
@@ -32,6 +35,7 @@
 namespace quillon {
 
 class RegistryStore;
+struct DibView;
 
 // KvSPLWrpConstants: the results of the methods and the values of Error. −1 to 7 are the
 // plug-ins' own results, passed through.
@@ -142,6 +146,14 @@ public:
     // Asks OK/Cancel for a plug-in of the saved list that fails to load; true for OK. Unset:
     // a warning box when a QApplication runs, else OK.
     std::function<bool(const QString& title, const QString& text)> askOkCancel;
+    // Set: the drawing methods hand the checked bitmap, where it goes and the raster
+    // operation to this instead of painting on their device context (the plug-in helper
+    // sends it to the process that holds the painter). Every check and result stays the same.
+    std::function<void(const DibView& dib, const QRect& dest, const QRect& source, int32_t rop)>
+        drawHook;
+    // Set: a plug-in file for which this says false is never loaded; it fails as a file that
+    // is no library (KvSPI_NotSPI).
+    std::function<bool(const QString& path)> mayLoad;
 
     // Properties.
     bool autoSelectSPI() const { return autoSelect_; }
@@ -185,7 +197,7 @@ public:
     int16_t getPicture(quintptr hdc, int32_t width, int32_t height, int32_t rop);
     int16_t getPreview(quintptr hdc, int32_t width, int32_t height, int32_t rop);
     int16_t configurationDlg(quintptr parent, int32_t fnc);
-    void aboutBox();
+    static void aboutBox();
 
     // Paths of the loaded plug-in libraries, most recently used first (at most 3).
     QStringList loadedPlugins() const;
@@ -215,6 +227,8 @@ private:
     void freeDecoded();
     void clearPicture();
     int16_t decodeIfNeeded(Loaded* lib);
+    void draw(quintptr hdc, const DibView& dib, const QRect& dest, const QRect& source,
+              int32_t rop);
     Loaded* pictureLibrary(int16_t* code);
     RegistryStore* openStore(std::unique_ptr<RegistryStore>& holder);
 
@@ -237,6 +251,12 @@ private:
     QString registryPath_;
     std::unique_ptr<RegistryStore> memoryStore_;
 };
+
+// StretchDIBits as the drawing methods do it: the source rectangle of the picture stretched
+// onto the destination rectangle of the painter (hdc, a QPainter*; nothing when it is null or
+// not active), nearest pixels, rop 0 meaning SRCCOPY.
+KVSPIWRP_EXPORT void kvspiwrpDraw(quintptr hdc, const QImage& picture, const QRect& dest,
+                                  const QRect& source, int32_t rop);
 
 // Writes the control's identities (type library, then the control and property page classes)
 // into the registry store at registryPath (empty: the user's store) below

@@ -16,7 +16,8 @@
 namespace quillon {
 
 void App::buildPictures() {
-    pluginControl_ = std::make_unique<PluginControl>();
+    pluginControl_ =
+        std::make_unique<PluginControl>(PluginControl::Placement::Helper, paths_.appDir);
     pictureMenu_ = new PictureMenu(*player_, *pictures_, this);
     pictureEffects_ =
         new PictureEffects(pictureMenu_->PicEffect0, *player_, *pictures_, services_.dialogs, this);

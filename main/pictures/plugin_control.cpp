@@ -1,7 +1,9 @@
 #include "main/pictures/plugin_control.h"
 
+#include "plugin-control/host_client.h"
 #include "plugin-control/kvspiwrp.h"
 
+#include <QFileInfo>
 #include <QPainter>
 
 namespace quillon {
@@ -10,25 +12,42 @@ namespace {
 using D = KvSPIWrpDispId;
 }
 
-PluginControl::PluginControl() : control_(std::make_unique<KvSPIWrp>()) {}
+PluginControl::PluginControl(Placement placement, const QString& appDir) {
+    if (placement == Placement::Helper) {
+        const QString own = appDir + QStringLiteral("prg/SpiHost/SpiHost");
+        host_ = std::make_unique<KvSPIWrpHost>(
+            !appDir.isEmpty() && QFileInfo(own).isExecutable() ? own : QString());
+    } else
+        control_ = std::make_unique<KvSPIWrp>();
+}
 PluginControl::~PluginControl() = default;
 
-void PluginControl::setRegistryPath(const QString& path) { control_->setRegistryPath(path); }
+void PluginControl::setRegistryPath(const QString& path) {
+    if (host_)
+        host_->setRegistryPath(path);
+    else
+        control_->setRegistryPath(path);
+}
+
+QVariant PluginControl::invoke(int dispId, int kind, const QVariantList& args) const {
+    QVariant r;
+    if (host_)
+        host_->invoke(dispId, DispatchKind(kind), args, &r);
+    else
+        control_->invoke(dispId, DispatchKind(kind), args, &r);
+    return r;
+}
 
 QVariant PluginControl::get(int dispId) const {
-    QVariant r;
-    control_->invoke(dispId, DispatchKind::PropertyGet, {}, &r);
-    return r;
+    return invoke(dispId, int(DispatchKind::PropertyGet), {});
 }
 
 void PluginControl::put(int dispId, const QVariant& value) {
-    control_->invoke(dispId, DispatchKind::PropertyPut, {value});
+    invoke(dispId, int(DispatchKind::PropertyPut), {value});
 }
 
 QVariant PluginControl::call(int dispId, const QVariantList& args) {
-    QVariant r;
-    control_->invoke(dispId, DispatchKind::Method, args, &r);
-    return r;
+    return invoke(dispId, int(DispatchKind::Method), args);
 }
 
 void PluginControl::clearSPIList() { call(int(D::ClearSPIList)); }

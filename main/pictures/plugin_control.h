@@ -1,7 +1,9 @@
 #pragma once
 // The main program's side of the plug-in wrapper control `KvSPIWrp1`: it owns the control
 // and talks to it only through its dispatch interface, with one named call per property or
-// method the program uses. Window thread only.
+// method the program uses. The control runs in the plug-in helper process (KvSPIWrpHost), so
+// that a plug-in that crashes or hangs costs one picture (KvSPI_DataBroken, an empty view)
+// and not the program; in-process is for comparisons. Window thread only.
 #include <QString>
 #include <QVariant>
 
@@ -12,11 +14,20 @@ class QPainter;
 namespace quillon {
 
 class KvSPIWrp;
+class KvSPIWrpHost;
 
 class PluginControl {
 public:
-    PluginControl();
+    enum class Placement { Helper, InProcess };
+    // Helper: the helper program of the application directory appDir (ending with "/"),
+    // prg/SpiHost/SpiHost; when it has none (or appDir is empty), the one beside the control
+    // library (KvSPIWrpHost::defaultProgram).
+    explicit PluginControl(Placement placement = Placement::Helper,
+                           const QString& appDir = QString());
     ~PluginControl();
+
+    // The helper's side (call timeout, its process); null in-process.
+    KvSPIWrpHost* host() { return host_.get(); }
 
     // The registry store file the control's list operations use (empty: in memory).
     void setRegistryPath(const QString& path);
@@ -47,7 +58,10 @@ public:
     QVariant call(int dispId, const QVariantList& args = {});
 
 private:
+    QVariant invoke(int dispId, int kind, const QVariantList& args) const;
+
     std::unique_ptr<KvSPIWrp> control_;
+    std::unique_ptr<KvSPIWrpHost> host_;
 };
 
 } // namespace quillon

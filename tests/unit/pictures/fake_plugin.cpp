@@ -1,8 +1,13 @@
 // A plug-in for the control's tests. Its pattern comes from FAKE_PATTERNS ("*.jpeg;*.jpg"
 // with FAKE_JPEG_LIST, which a compile definition cannot carry through the build files); it reads files that
 // start with "FAKEPIC", a width byte and a height byte, and paints them green. Built without
-// GetPicture (NO_GETPICTURE) or without GetPictureInfo (NO_PICTUREINFO) as well.
+// GetPicture (NO_GETPICTURE) or without GetPictureInfo (NO_PICTUREINFO) as well, and as plug-ins
+// that fail inside their own code: one that writes through a null pointer in GetPicture
+// (CRASH_IN_GETPICTURE), one whose GetPicture never returns (HANG_IN_GETPICTURE), one that
+// crashes when asked for its file types (CRASH_IN_PLUGININFO).
 #include "plugin-control/spi_api.h"
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +42,10 @@ int readHeader(const char* path, int32_t offset, int* w, int* h) {
 } // namespace
 
 EXPORT int GetPluginInfo(int infono, char* buf, int buflen) {
+#ifdef CRASH_IN_PLUGININFO
+    if (infono >= 2)
+        *static_cast<volatile int*>(nullptr) = infono;
+#endif
     for (int i = 0; i < infono; ++i)
         if (!kInfo[i])
             return 0;
@@ -73,6 +82,13 @@ EXPORT int GetPicture(const char* buf, int32_t len, unsigned int, void** pInfo, 
     const int r = readHeader(buf, len, &w, &h);
     if (r != SPI_SUCCESS)
         return r;
+#ifdef CRASH_IN_GETPICTURE
+    *static_cast<volatile int*>(nullptr) = w;
+#endif
+#ifdef HANG_IN_GETPICTURE
+    for (;;)
+        pause();
+#endif
     auto* hdr = static_cast<SpiBitmapInfoHeader*>(std::calloc(1, sizeof(SpiBitmapInfoHeader)));
     const int stride = (w * 3 + 3) & ~3;
     auto* bits = static_cast<unsigned char*>(std::calloc(size_t(stride) * size_t(h), 1));
