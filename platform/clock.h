@@ -17,6 +17,9 @@ public:
     virtual void waitWithEvents(int ms) = 0;
     // Sleeps without processing events.
     virtual void sleep(int ms) = 0;
+    // The program has been told to end (a termination signal): waits give up, so nothing
+    // holds the end up. waitWithEvents then returns after letting the events run once.
+    virtual bool endRequested() const { return false; }
 };
 
 } // namespace quillon

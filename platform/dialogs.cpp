@@ -2,6 +2,7 @@
 
 #include "common/textfile.h"
 #include "platform/qt_translations.h"
+#include "platform/termination_signals.h"
 #include "platform/x11_display.h"
 
 #include <QApplication>
@@ -126,6 +127,9 @@ class DesktopDialogs final : public Dialogs {
 public:
     MsgAnswer message(const QString& text, const QString& title, MsgButtons buttons, MsgIcon icon,
                       QWidget* owner) override {
+        // The program is ending (its windows are closed): nobody is there to answer.
+        if (terminationPending())
+            return MsgAnswer::Cancel;
         owner = dialogOwner(owner);
         QMessageBox box(owner);
         box.setWindowTitle(title.isEmpty() ? QStringLiteral("Quillon") : title);
@@ -190,6 +194,8 @@ public:
 
     QString input(const QString& prompt, const QString& title, const QString& initial,
                   QWidget* owner) override {
+        if (terminationPending())
+            return {};
         owner = dialogOwner(owner);
         QInputDialog dlg(owner);
         dlg.setWindowTitle(title);
@@ -200,6 +206,8 @@ public:
     }
 
     QString openFile(const FileDialogRequest& r) override {
+        if (terminationPending())
+            return {};
         QWidget* owner = dialogOwner(r.owner);
         QFileDialog dlg(owner, r.title, r.fileName, qtFilter(r.filter));
         dlg.setAcceptMode(QFileDialog::AcceptOpen);
@@ -212,6 +220,8 @@ public:
     }
 
     QString saveFile(const FileDialogRequest& r) override {
+        if (terminationPending())
+            return {};
         QWidget* owner = dialogOwner(r.owner);
         QFileDialog dlg(owner, r.title, r.fileName, qtFilter(r.filter));
         dlg.setAcceptMode(QFileDialog::AcceptSave);
@@ -223,6 +233,8 @@ public:
     }
 
     QString pickFolder(const QString& initialFolder, QWidget* owner, const QString& title) override {
+        if (terminationPending())
+            return {};
         owner = dialogOwner(owner);
         QFileDialog dlg(owner, title, initialFolder);
         dlg.setFileMode(QFileDialog::Directory);

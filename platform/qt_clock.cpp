@@ -1,5 +1,7 @@
 #include "platform/qt_clock.h"
 
+#include "platform/termination_signals.h"
+
 #include <QCoreApplication>
 #include <QThread>
 
@@ -22,11 +24,17 @@ void QtClock::waitWithEvents(int ms) {
     t.start();
     do {
         QCoreApplication::processEvents();
-        if (t.elapsed() >= ms)
+        // The events just run have handled the signal (the windows closed): nothing is
+        // worth waiting for any more.
+        if (t.elapsed() >= ms || terminationPending())
             break;
         QThread::msleep(10);
     } while (t.elapsed() < ms);
     QCoreApplication::processEvents();
+}
+
+bool QtClock::endRequested() const {
+    return terminationPending();
 }
 
 void QtClock::sleep(int ms) {

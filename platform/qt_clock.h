@@ -6,7 +6,8 @@
 namespace quillon {
 
 // The real clock: a monotonic tick count; waits sleep in 10 ms steps and let pending events
-// run between them. Call from the window thread.
+// run between them, and end early once a termination signal has come. Call from the window
+// thread.
 class QtClock final : public Clock {
 public:
     QtClock();
@@ -14,6 +15,7 @@ public:
     void processEvents() override;
     void waitWithEvents(int ms) override;
     void sleep(int ms) override;
+    bool endRequested() const override;
 
 private:
     QElapsedTimer timer_;

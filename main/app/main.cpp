@@ -7,6 +7,7 @@
 #include "platform/joystick_linux.h"
 #include "platform/priority.h"
 #include "platform/qt_translations.h"
+#include "platform/termination_signals.h"
 #include "platform/wave_out.h"
 
 #include <cstdio>
@@ -47,8 +48,7 @@ int main(int argc, char** argv) {
     if (claim.role == StartRole::HandedOff)
         return 0;
     if (claim.role == StartRole::Undecided) {
-        std::fprintf(stderr, "quillon: another start of this program holds the mailbox but "
-                             "does not answer; ending\n");
+        std::fprintf(stderr, "%s\n", qPrintable(unansweringOwnerMessage(claim.ownerPid)));
         return 1;
     }
 
@@ -69,5 +69,9 @@ int main(int argc, char** argv) {
     config.testLogPath = qEnvironmentVariable("QUILLON_TEST_LOG");
     App app(std::move(config));
     app.start();
+    // A termination signal handled during start-up (a wait let it through) has closed the
+    // windows and run the exit already; the event loop would never be told to end.
+    if (terminationHandled())
+        return 0;
     return qapp.exec();
 }

@@ -5,19 +5,22 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-
 #include <QThread>
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <limits>
 
 namespace quillon {
 namespace {
@@ -25,6 +28,45 @@ namespace {
 // Every message starts with this line; what does not is not a hand-off.
 const QByteArray kHeader = QByteArrayLiteral("QUILLON-HANDOFF 1\n");
 const char* kBufferProperty = "quillonBuffer";
+
+QByteArray readSmallFile(const QString& path, qint64 limit) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return {};
+    return f.read(limit);
+}
+
+// What /proc tells of a process: its state letter and the processor time it has used.
+struct ProcessSample {
+    bool ok = false;
+    char state = 0;
+    qint64 cpuMs = 0;
+};
+
+ProcessSample sampleProcess(qint64 pid) {
+    ProcessSample s;
+    if (pid <= 0)
+        return s;
+    const QByteArray stat = readSmallFile(QStringLiteral("/proc/%1/stat").arg(pid), 4096);
+    // The command name in parentheses may hold blanks and parentheses: the fields that
+    // matter come after the last ')'.
+    const qsizetype close = stat.lastIndexOf(')');
+    if (close < 0)
+        return s;
+    const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+    if (fields.size() < 13 || fields[0].isEmpty())
+        return s;
+    const long ticks = ::sysconf(_SC_CLK_TCK);
+    const qint64 used = fields[11].toLongLong() + fields[12].toLongLong(); // utime + stime
+    s.ok = true;
+    s.state = fields[0].at(0);
+    s.cpuMs = ticks > 0 ? used * 1000 / ticks : 0;
+    return s;
+}
+
+bool isStopped(char state) {
+    return state == 'T' || state == 't';
+}
 
 } // namespace
 
@@ -91,12 +133,79 @@ InstanceLock InstanceLock::tryAcquire(const QString& lockPath) {
         ::close(fd);
         return lock;
     }
+    // Who holds it, for a start that finds it taken and gets no answer.
+    const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
+    if (::ftruncate(fd, 0) == 0) {
+        [[maybe_unused]] const ssize_t n = ::pwrite(fd, pid.constData(), size_t(pid.size()), 0);
+    }
     lock.fd_ = fd;
     return lock;
 }
 
+qint64 instanceLockHolder(const QString& lockPath) {
+    const int fd = ::open(QFile::encodeName(lockPath).constData(),
+                          O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return 0;
+    struct stat st {};
+    char buf[32] = {};
+    ssize_t n = -1;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid()) {
+        // Held by someone? A shared lock is refused while the holder's exclusive one stands.
+        if (::flock(fd, LOCK_SH | LOCK_NB) == 0)
+            ::flock(fd, LOCK_UN);
+        else
+            n = ::pread(fd, buf, sizeof buf - 1, 0);
+    }
+    ::close(fd);
+    if (n <= 0)
+        return 0;
+    bool ok = false;
+    const qint64 pid = QByteArray(buf, int(n)).trimmed().toLongLong(&ok);
+    if (!ok || pid <= 0 || pid > std::numeric_limits<pid_t>::max())
+        return 0;
+    // Gone (its lock went with it a moment ago): nobody to name.
+    if (::kill(pid_t(pid), 0) != 0 && errno != EPERM)
+        return 0;
+    return pid;
+}
+
+QString describeProcess(qint64 pid) {
+    if (pid <= 0)
+        return QStringLiteral("process id unknown");
+    QString out = QStringLiteral("PID %1").arg(pid);
+    if (isStopped(sampleProcess(pid).state))
+        out += QStringLiteral(", stopped");
+    QByteArray cmd = readSmallFile(QStringLiteral("/proc/%1/cmdline").arg(pid), 4096);
+    while (cmd.endsWith('\0'))
+        cmd.chop(1);
+    cmd.replace('\0', ' ');
+    if (cmd.isEmpty()) {
+        cmd = readSmallFile(QStringLiteral("/proc/%1/comm").arg(pid), 64).trimmed();
+        if (!cmd.isEmpty())
+            cmd = '[' + cmd + ']';
+    }
+    // One line, whatever the arguments hold.
+    QString text = QString::fromLocal8Bit(cmd);
+    for (QChar& c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = u'?';
+    constexpr qsizetype kMaxCommand = 300;
+    if (text.size() > kMaxCommand)
+        text = text.left(kMaxCommand) + QStringLiteral("...");
+    if (!text.isEmpty())
+        out += QStringLiteral(": ") + text;
+    return out;
+}
+
+QString unansweringOwnerMessage(qint64 ownerPid) {
+    return QStringLiteral("quillon: another start of this program holds the mailbox but does "
+                          "not answer (%1); ending")
+        .arg(describeProcess(ownerPid));
+}
+
 InstanceClaim claimInstance(const QString& mailboxFile, const QString& socketPath,
-                            const QString& text, int waitMs) {
+                            const QString& text, int waitMs, int quietMs) {
     InstanceClaim claim;
     if (handOffToRunningInstance(mailboxFile, text, 500, socketPath) == HandOff::Delivered) {
         claim.role = StartRole::HandedOff;
@@ -104,7 +213,16 @@ InstanceClaim claimInstance(const QString& mailboxFile, const QString& socketPat
     }
     const QString lockPath = instanceLockPath(socketPath);
     constexpr int kStepMs = 50;
-    for (int waited = 0; waited <= waitMs; waited += kStepMs) {
+    // The holder is looked at this often: busy means a tenth of the time on a processor (a
+    // start or an exit at work, however loaded the machine), or waiting on the disk.
+    constexpr qint64 kLookMs = 500;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 quiet = 0; // how long the holder has been neither answering nor busy
+    qint64 lookedAt = 0;
+    qint64 holder = instanceLockHolder(lockPath);
+    ProcessSample last = sampleProcess(holder);
+    for (;;) {
         claim.lock = InstanceLock::tryAcquire(lockPath);
         if (claim.lock.held()) {
             claim.role = StartRole::Instance;
@@ -115,9 +233,25 @@ InstanceClaim claimInstance(const QString& mailboxFile, const QString& socketPat
             claim.role = StartRole::HandedOff;
             return claim;
         }
+        const qint64 now = clock.elapsed();
+        if (now - lookedAt >= kLookMs) {
+            const qint64 pid = instanceLockHolder(lockPath);
+            const ProcessSample s = sampleProcess(pid);
+            const bool busy = pid > 0 && pid == holder && s.ok && last.ok &&
+                              !isStopped(s.state) &&
+                              (s.state == 'D' || (s.cpuMs - last.cpuMs) * 10 >= now - lookedAt);
+            if (!busy)
+                quiet += now - lookedAt;
+            holder = pid;
+            last = s;
+            lookedAt = now;
+        }
+        if (now >= waitMs || quiet >= quietMs) {
+            claim.ownerPid = holder > 0 ? holder : instanceLockHolder(lockPath);
+            return claim;
+        }
         QThread::msleep(kStepMs);
     }
-    return claim;
 }
 
 long peerUserId(const QLocalSocket& socket) {

@@ -37,7 +37,8 @@ public:
     ~InstanceLock();
 
     // Takes the lock without waiting; an object that holds nothing when another process has
-    // it or the file cannot be made (a link, another user's file).
+    // it or the file cannot be made (a link, another user's file). The holder writes its
+    // process id into the file, so a start that finds the lock taken can say by whom.
     static InstanceLock tryAcquire(const QString& lockPath);
     bool held() const { return fd_ >= 0; }
 
@@ -48,20 +49,35 @@ private:
 enum class StartRole {
     Instance,  // this start holds the lock: it runs as the program
     HandedOff, // a running instance took the text: this start ends
-    Undecided, // another start holds the lock but never answered in time
+    Undecided, // another start holds the lock but does not answer
 };
 
 struct InstanceClaim {
     StartRole role = StartRole::Undecided;
     InstanceLock lock; // held when role is Instance; keep it for the life of the process
+    qint64 ownerPid = 0; // Undecided: the process holding the lock, 0 when unknown
 };
 
 // Start-up's choice between handing over and running. Hands the text to a running instance
 // when one answers; otherwise takes the instance lock. When another start holds the lock but
-// does not answer yet (it is starting at the same moment), keeps trying both for up to
-// waitMs, so that of two starts at once exactly one runs.
+// does not answer yet (it is starting, or ending, at the same moment), keeps trying both, so
+// that of two starts at once exactly one runs. It gives up (Undecided) once the holder has
+// not answered for quietMs while doing nothing that can be seen (a stopped process, or one
+// that uses next to no processor time: it is stuck), or after waitMs in all however busy the
+// holder is.
 InstanceClaim claimInstance(const QString& mailboxFile, const QString& socketPath,
-                            const QString& text, int waitMs = 30000);
+                            const QString& text, int waitMs = 30000, int quietMs = 5000);
+
+// The process holding the instance lock at lockPath, as it wrote itself into the lock file;
+// 0 when the lock is free, the file names nobody or the process is gone.
+qint64 instanceLockHolder(const QString& lockPath);
+
+// One line naming a process for a message: "PID 123 (stopped): /path/prog arg", with the
+// command line from /proc when it can be read ("PID 123" alone when not).
+QString describeProcess(qint64 pid);
+
+// The message of a start that ends because the lock holder does not answer.
+QString unansweringOwnerMessage(qint64 ownerPid);
 
 enum class HandOff {
     Delivered,  // a running instance took the text

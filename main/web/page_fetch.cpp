@@ -97,7 +97,9 @@ bool PageFetcher::waitForResult(const QString& target) {
             done = true;
             break;
         }
-        if (serial != waitSerial_ || !clock || clock->tickCount() - start >= maxWaitMs)
+        // The program is ending: the result would be of no use to anyone.
+        if (serial != waitSerial_ || !clock || clock->endRequested() ||
+            clock->tickCount() - start >= maxWaitMs)
             break;
         clock->waitWithEvents(10);
     }

@@ -17,10 +17,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 using namespace quillon;
 using namespace quillon::test;
@@ -202,6 +207,173 @@ TEST(SingleInstanceE2E, AStartWhileTheInstanceEndsRunsOnItsOwn) {
     // (waitForFinished is false for a process whose end was seen already.)
     EXPECT_TRUE(first.process().state() == QProcess::NotRunning ||
                 first.process().waitForFinished(15000));
+}
+
+// An HTTP server on 127.0.0.1 that answers every request with a header promising a huge
+// body and then sends it a byte at a time, slowly, for ever: a fetch from it never ends and
+// never times out. It runs on a thread of its own, so it serves while the test waits.
+class TrickleServer {
+public:
+    TrickleServer() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+            ::listen(fd_, 16) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+            return;
+        port_ = ntohs(a.sin_port);
+        thread_ = std::thread([this] { run(); });
+    }
+    ~TrickleServer() {
+        stop_ = true;
+        if (thread_.joinable())
+            thread_.join();
+        for (const Client& c : clients_)
+            ::close(c.fd);
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    quint16 port() const { return port_; }
+    bool requested() const { return requests_.load() > 0; }
+
+private:
+    void run() {
+        static const char head[] = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n"
+                                   "Content-Length: 100000000\r\n\r\n";
+        while (!stop_) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 200) == 1) {
+                const int c = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+                if (c >= 0)
+                    clients_.push_back({c, false});
+            }
+            for (Client& c : clients_) {
+                char buf[4096];
+                bool got = false;
+                while (::recv(c.fd, buf, sizeof buf, 0) > 0)
+                    got = true;
+                if (got && !c.answered) {
+                    c.answered = true;
+                    ++requests_;
+                    [[maybe_unused]] ssize_t n = ::send(c.fd, head, sizeof head - 1, MSG_NOSIGNAL);
+                } else if (c.answered) {
+                    [[maybe_unused]] ssize_t n = ::send(c.fd, " ", 1, MSG_NOSIGNAL);
+                }
+            }
+        }
+    }
+
+    struct Client {
+        int fd;
+        bool answered;
+    };
+    int fd_ = -1;
+    quint16 port_ = 0;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> requests_{0};
+    std::vector<Client> clients_; // the server thread's own
+};
+
+bool finishedWithin(QProcess& p, int ms) {
+    return p.state() == QProcess::NotRunning || p.waitForFinished(ms);
+}
+
+// SIGTERM while start-up waits for a page that never finishes arriving: the wait gives up,
+// the exit runs and the process is gone within a few seconds; the next start runs.
+TEST(SingleInstanceE2E, TerminationDuringAStartUpFetchEndsTheProcess) {
+    TempAppDir dir;
+    TrickleServer server;
+    ASSERT_NE(server.port(), 0);
+    Instance first(dir);
+    // A web address ending in "/ all" lists the page's links: start-up fetches the page.
+    first.start({QStringLiteral("http://127.0.0.1:%1/links/ all").arg(server.port())});
+    QElapsedTimer t;
+    t.start();
+    while (!server.requested() && t.elapsed() < kStartupMs && first.process().state() != QProcess::NotRunning)
+        first.process().waitForFinished(50);
+    ASSERT_TRUE(server.requested()) << "the page was never asked for";
+    EXPECT_FALSE(first.logLines().contains(QStringLiteral("ready"))) << "start-up did not wait";
+    QThread::msleep(500);
+    first.process().terminate();
+    t.restart();
+    const bool ended = finishedWithin(first.process(), 10000);
+    EXPECT_TRUE(ended) << "still running " << t.elapsed() << " ms after SIGTERM";
+    ASSERT_TRUE(ended || finishedWithin(first.process(), 60000));
+    EXPECT_EQ(first.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.process().exitCode(), 0);
+    EXPECT_TRUE(first.logLines().contains(QStringLiteral("exit")));
+
+    // Nothing is left holding the instance: a new start runs at once.
+    Instance next(dir);
+    next.start({QStringLiteral("/nowhere/next.avi")});
+    EXPECT_TRUE(next.waitForLine(QStringLiteral("ready"), kStartupMs));
+}
+
+// Keeps a process stopped and continues it however the test ends.
+class StoppedProcess {
+public:
+    explicit StoppedProcess(pid_t pid) : pid_(pid) {
+        if (pid_ > 0)
+            ::kill(pid_, SIGSTOP);
+    }
+    ~StoppedProcess() {
+        if (pid_ > 0)
+            ::kill(pid_, SIGCONT);
+    }
+
+private:
+    pid_t pid_;
+};
+
+// A start that finds the instance lock held by a process that never answers (here one that
+// took the lock as a start does and was then stopped) ends after a few seconds and names it.
+TEST(SingleInstanceE2E, AStartAgainstAStoppedLockHolderEndsSoonAndNamesIt) {
+    TempAppDir dir;
+    const QString lockPath = instanceLockPath(mailboxSocketPath(dir.path()));
+    {
+        QFile lock(lockPath);
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+        lock.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
+    // Takes the lock, writes its process id into the file as a start does, and waits.
+    ChildProcess holder;
+    holder.start(QStringLiteral("/bin/sh"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("exec 9<>\"$0\"; flock -n 9 || exit 3; echo $$ >\"$0\"; "
+                                 "exec sleep 120"),
+                  lockPath});
+    const pid_t holderPid = pid_t(holder->processId());
+    ASSERT_GT(holderPid, 0);
+    QElapsedTimer t;
+    t.start();
+    while (instanceLockHolder(lockPath) != holderPid && holder.running() && t.elapsed() < 10000)
+        holder->waitForFinished(20);
+    ASSERT_EQ(instanceLockHolder(lockPath), holderPid);
+    StoppedProcess stopped(holderPid);
+
+    Instance first(dir);
+    QProcess second;
+    second.setProcessEnvironment(first.env());
+    t.restart();
+    second.start(dir.file(QStringLiteral("quillon")), {QStringLiteral("/nowhere/b.avi")});
+    const bool ended = second.waitForFinished(20000);
+    const qint64 took = t.elapsed();
+    if (!ended) {
+        second.kill();
+        second.waitForFinished(5000);
+    }
+    const QString err = QString::fromLocal8Bit(second.readAllStandardError());
+    ASSERT_TRUE(ended) << "the start waited on: " << err.toStdString();
+    EXPECT_LT(took, 12000);
+    EXPECT_EQ(second.exitCode(), 1);
+    EXPECT_TRUE(err.contains(QStringLiteral("does not answer"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("PID %1, stopped: sleep 120").arg(holderPid)))
+        << err.toStdString();
+    EXPECT_EQ(instanceLockHolder(lockPath), holderPid); // nothing was taken from it
 }
 
 TEST(SingleInstanceE2E, StaleMailboxDoesNotStopANewStart) {

@@ -2,6 +2,7 @@
 // never taken over, and a peer of another user is not heard.
 #include "main/core/single_instance.h"
 
+#include "tests/support/child_process.h"
 #include "tests/support/gtest_qt.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <thread>
 
 #include <sys/socket.h>
@@ -81,6 +83,67 @@ TEST(InstanceLock, ClaimHandsOverToTheHolderOrTakesTheLock) {
         EXPECT_EQ(spy.at(0).at(0).toString(), QStringLiteral("z"));
     }
     EXPECT_EQ(claimInstance(mailbox, socket, QString(), 0).role, StartRole::Instance);
+}
+
+// A start that gets no answer from the lock holder: it waits while the holder is at work (a
+// start or an exit under way) and gives up soon when the holder does nothing (stuck, or
+// stopped), naming it either way.
+TEST(InstanceLock, ClaimGivesUpSoonOnAHolderThatIsNotAtWork) {
+    const struct {
+        const char* name;
+        const char* command; // run by the holder once it has the lock
+        bool stop;
+        bool waitsItAllOut;
+    } cases[] = {
+        {"idle", "exec sleep 60", false, false},
+        {"stopped", "exec sleep 60", true, false},
+        {"busy", "while :; do :; done", false, true},
+    };
+    constexpr int kWaitMs = 4000;
+    constexpr int kQuietMs = 1500;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString socket = dir.filePath(QStringLiteral("q.sock"));
+        const QString lockPath = instanceLockPath(socket);
+        test::ChildProcess holder;
+        holder.start(QStringLiteral("/bin/sh"),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("exec 9<>\"$0\"; flock -n 9 || exit 3; echo $$ >\"$0\"; ") +
+                          QLatin1StringView(c.command),
+                      lockPath});
+        const qint64 pid = holder->processId();
+        ASSERT_GT(pid, 0);
+        QElapsedTimer t;
+        t.start();
+        while (instanceLockHolder(lockPath) != pid && holder.running() && t.elapsed() < 10000)
+            holder->waitForFinished(20);
+        ASSERT_EQ(instanceLockHolder(lockPath), pid);
+        if (c.stop)
+            ::kill(pid_t(pid), SIGSTOP);
+
+        t.restart();
+        const InstanceClaim claim = claimInstance(QString(), socket, QStringLiteral("x"), kWaitMs,
+                                                  kQuietMs);
+        const qint64 took = t.elapsed();
+        const QString message = unansweringOwnerMessage(claim.ownerPid);
+        if (c.stop)
+            ::kill(pid_t(pid), SIGCONT);
+        EXPECT_EQ(claim.role, StartRole::Undecided);
+        EXPECT_FALSE(claim.lock.held());
+        EXPECT_EQ(claim.ownerPid, pid);
+        EXPECT_GE(took, kQuietMs);
+        if (c.waitsItAllOut)
+            EXPECT_GE(took, kWaitMs);
+        else
+            EXPECT_LT(took, kWaitMs - 500);
+        EXPECT_TRUE(message.contains(QStringLiteral("PID %1").arg(pid))) << message.toStdString();
+        EXPECT_EQ(message.contains(QStringLiteral("stopped")), c.stop) << message.toStdString();
+    }
+    // Nobody holds it: nobody is named.
+    QTemporaryDir dir;
+    EXPECT_EQ(instanceLockHolder(instanceLockPath(dir.filePath(QStringLiteral("q.sock")))), 0);
+    EXPECT_TRUE(unansweringOwnerMessage(0).contains(QStringLiteral("does not answer")));
 }
 
 // A second server at the same path does not delete the live socket of the first.
