@@ -454,6 +454,52 @@ class Bench:
             self.rows.append(("show a 6000 x 4000 plug-in picture", None, None, "", None, goal,
                               "no figure: " + out.strip()[-200:]))
 
+    def crc_file(self):
+        """CRC-32 of a 1 GiB file from the page cache: the whole quillon-tool command against
+        libdeflate hashing the same bytes in memory on one thread; and the command held to one
+        core against the same on every core (more cores must never be slower)."""
+        hasher = os.path.join(self.build, "bench", "bench_crc_hash")
+        tool = os.path.join(self.app, "quillon-tool")
+        path = os.path.join(self.tmp, "crc.bin")
+        with open(path, "wb") as f:
+            for _ in range(64):
+                f.write(os.urandom(1 << 24))
+        if not os.access(hasher, os.X_OK):
+            self.rows.append(("CRC-32 of 1 GiB", None, None, "", None, "<= 1.2x",
+                              "bench_crc_hash not built"))
+            return
+        out = subprocess.run([hasher, path, str(max(self.args.runs, 3))], capture_output=True,
+                             text=True).stdout
+        anchor = reading = None
+        for line in out.splitlines():
+            f = line.split()
+            if len(f) == 4 and f[0] == "libdeflate1":
+                anchor = float(f[1])
+            if len(f) == 4 and f[0] == "libdeflate1file":
+                reading = float(f[1])
+        cores = os.sched_getaffinity(0)
+        one = {min(cores)}
+        times = {"all": [], "one": []}
+        # Turns again: a busy moment of the machine falls on both forms.
+        for _ in range(max(self.args.runs, 5)):
+            for k, mask in (("all", cores), ("one", one)):
+                t0 = time.perf_counter()
+                subprocess.run([tool, "crc32", path], stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL, env=self.env,
+                               preexec_fn=lambda m=mask: os.sched_setaffinity(0, m))
+                times[k].append(time.perf_counter() - t0)
+        ours = min(times["all"])
+        self.add("CRC-32 of a 1 GiB file, quillon-tool crc32 (s)", ours, anchor,
+                 "libdeflate in memory, one thread", "<= 1.2x",
+                 lambda v, r: "met" if r is not None and r <= 1.2 else "not met")
+        self.add("same, against reading and hashing on one thread (s)", ours, reading,
+                 "read(2) + libdeflate, one thread", "<= 1.2x",
+                 lambda v, r: "met" if r is not None and r <= 1.2 else "not met")
+        self.add("same, every core against one core (s)", ours, min(times["one"]),
+                 "quillon-tool on one core", "<= 1.0x",
+                 lambda v, r: "met" if r is not None and r <= 1.0 else "not met")
+        os.remove(path)
+
     def print_table(self):
         print()
         print("| work | Quillon | anchor | ratio | goal | result |")
@@ -466,7 +512,7 @@ class Bench:
         sys.stdout.flush()
 
 
-ROWS = ["idle", "busyparent", "startup", "firstframe", "video", "zip", "folder", "plugins"]
+ROWS = ["idle", "busyparent", "startup", "firstframe", "video", "zip", "folder", "plugins", "crc"]
 
 
 def main():
@@ -500,6 +546,8 @@ def main():
                     b.folder_listing()
                 if "plugins" in wanted:
                     b.plugin_helper()
+                if "crc" in wanted:
+                    b.crc_file()
             finally:
                 b.print_table()
                 shutil.rmtree(b.tmp, ignore_errors=True)

@@ -1,6 +1,9 @@
 // The CRC tool's two CRCs over a file held in memory: the hashing speed alone, without the
-// reading. Prints one line per CRC: name, best seconds, GB/s, result.
+// reading, and libdeflate alone on one thread. Prints one line each: name, best seconds, GB/s,
+// result.
 #include "tools/checkwell/crc_core.h"
+
+#include <libdeflate.h>
 
 #include <chrono>
 #include <cstdio>
@@ -37,8 +40,26 @@ int main(int argc, char** argv) {
         time([&] { return ~crc32Update(0xFFFFFFFF, data.data(), data.size()); });
     const auto [t16, c16] =
         time([&] { return quint32(crc16Update(0xFFFF, data.data(), data.size())); });
+    // The anchor: libdeflate alone on one thread over the same bytes.
+    const auto [tLd, cLd] = time([&] {
+        return quint32(libdeflate_crc32(0, data.data(), data.size()));
+    });
+    // And the plain way a program does it on one thread: read 15 000 000 bytes, hash them, again.
+    const auto [tRead, cRead] = time([&] {
+        std::FILE* f = std::fopen(argv[1], "rb");
+        std::vector<unsigned char> buf(15000000);
+        quint32 crc = 0;
+        std::size_t n = 0;
+        while (f && (n = std::fread(buf.data(), 1, buf.size(), f)) > 0)
+            crc = quint32(libdeflate_crc32(crc, buf.data(), n));
+        if (f)
+            std::fclose(f);
+        return crc;
+    });
     const double gb = double(data.size()) / 1e9;
     std::printf("crc32 %.4f %.3f %08X\n", t32, gb / t32, c32);
     std::printf("crc16 %.4f %.3f %04X\n", t16, gb / t16, c16);
+    std::printf("libdeflate1 %.4f %.3f %08X\n", tLd, gb / tLd, cLd);
+    std::printf("libdeflate1file %.4f %.3f %08X\n", tRead, gb / tRead, cRead);
     return 0;
 }

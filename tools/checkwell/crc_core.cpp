@@ -181,40 +181,62 @@ int percentAt(qint64 f, qint64 n) {
 
 namespace {
 
-// One piece of a chunk: read with pread straight into its part of the buffer and hashed a
-// few megabytes at a time, so reading and hashing overlap across the pieces and the page
-// cache is copied by several cores at once.
-struct Piece {
-    qint64 from = 0; // offset in the chunk
-    qint64 size = 0;
-    quint32 reg = 0;
-    bool failed = false;
-};
+// A chunk read by one thread and hashed in order by the calling one, a few megabytes behind:
+// reading (copying out of the page cache) and hashing overlap, so the chunk costs about what
+// the slower of the two costs. Two threads at most, whatever the machine has: more readers
+// only made a loaded machine wait for its slowest core.
+struct ChunkPipeline {
+    static constexpr qint64 kSlice = qint64(4) << 20; // read, hashed, checked for a stop
+    std::atomic<qint64> readTo{0}; // bytes of the chunk in the buffer
+    std::atomic<bool> failed{false};
+    std::atomic<bool> halt{false};
 
-void readAndHash(int fd, qint64 chunkAt, unsigned char* buffer, int width, Piece& piece,
-                 std::atomic<bool>& halt, const std::atomic<bool>* stop) {
-    constexpr qint64 kSlice = qint64(4) << 20; // how much is read and hashed between two stop checks
-    qint64 at = 0;
-    while (at < piece.size) {
-        if (stop && stop->load(std::memory_order_relaxed))
-            halt.store(true);
-        if (halt.load(std::memory_order_relaxed))
-            return;
-        const qint64 want = std::min(kSlice, piece.size - at);
-        unsigned char* dst = buffer + piece.from + at;
-        const ssize_t got = ::pread(fd, dst, std::size_t(want), off_t(chunkAt + piece.from + at));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            piece.failed = true; // the file ended early or cannot be read
-            halt.store(true);    // the other pieces need not go on
-            return;
+    // The reader: the chunk slice by slice into the buffer.
+    void read(int fd, qint64 chunkAt, unsigned char* buffer, qint64 size) {
+        qint64 at = 0;
+        while (at < size && !halt.load(std::memory_order_relaxed)) {
+            const qint64 want = std::min(kSlice, size - at);
+            const ssize_t got = ::pread(fd, buffer + at, std::size_t(want), off_t(chunkAt + at));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0) {
+                failed.store(true); // the file ended early or cannot be read
+                break;
+            }
+            at += got;
+            readTo.store(at, std::memory_order_release);
+            readTo.notify_one();
         }
-        piece.reg = width == 16 ? crc16Update(quint16(piece.reg), dst, std::size_t(got))
-                                : crc32Register(piece.reg, dst, std::size_t(got));
-        at += got;
+        // Wakes the hasher whatever the reason the reader stopped.
+        readTo.store(failed.load() ? -1 : at, std::memory_order_release);
+        readTo.notify_one();
     }
-}
+
+    // The hasher: what is read, in order; false when the chunk could not be had whole.
+    bool hash(int width, quint32& reg, const unsigned char* buffer, qint64 size,
+              const std::atomic<bool>* stop) {
+        qint64 at = 0;
+        while (at < size) {
+            if (stop && stop->load(std::memory_order_relaxed)) {
+                halt.store(true);
+                return false;
+            }
+            qint64 ready = readTo.load(std::memory_order_acquire);
+            while (ready >= 0 && ready <= at) {
+                readTo.wait(ready, std::memory_order_acquire);
+                ready = readTo.load(std::memory_order_acquire);
+            }
+            if (ready < 0)
+                return false;
+            const qint64 upTo = std::min(ready, at + kSlice);
+            const std::size_t n = std::size_t(upTo - at);
+            reg = width == 16 ? crc16Update(quint16(reg), buffer + at, n)
+                              : crc32Register(reg, buffer + at, n);
+            at = upTo;
+        }
+        return true;
+    }
+};
 
 // Opens a regular file for reading; -1 for anything else. The open does not wait: a pipe
 // under the name would block it until a writer came, and a device such as /dev/zero has no
@@ -269,10 +291,7 @@ Outcome computeFileCrc(const QString& path, int width, qint64 chunkBytes, const 
     quint32 reg = width == 16 ? 0xFFFFu : 0xFFFFFFFFu;
     // One buffer for every chunk, never larger than the file.
     std::vector<unsigned char> buffer(std::size_t(std::min(chunkBytes, std::max<qint64>(n, 1))));
-    // CRC-32 pieces combine (see crc32Update), so a chunk is read and hashed by up to four
-    // threads; CRC-16 is read and hashed in order by one.
-    constexpr qint64 kMinPiece = qint64(2) << 20;
-    const qint64 hw = std::max(1u, std::thread::hardware_concurrency());
+    const bool overlap = std::thread::hardware_concurrency() > 1;
 
     for (qint64 f = 0; f <= n - 1; f += chunkBytes) {
         if ((stop && stop->load(std::memory_order_relaxed)) ||
@@ -286,31 +305,23 @@ Outcome computeFileCrc(const QString& path, int width, qint64 chunkBytes, const 
             out.status = Outcome::ReadFailed;
             return out;
         }
-        const qint64 count = width == 32 ? std::clamp<qint64>(want / kMinPiece, 1, std::min<qint64>(4, hw)) : 1;
-        std::vector<Piece> pieces;
-        pieces.resize(std::size_t(count));
-        const qint64 len = want / count;
-        for (qint64 i = 0; i < count; ++i) {
-            pieces[i].from = i * len;
-            pieces[i].size = i + 1 == count ? want - i * len : len;
+        ChunkPipeline chunk;
+        bool whole = false;
+        if (overlap) {
+            std::thread reader([&] { chunk.read(fd, f, buffer.data(), want); });
+            whole = chunk.hash(width, reg, buffer.data(), want, stop);
+            chunk.halt.store(true);
+            reader.join();
+        } else {
+            chunk.read(fd, f, buffer.data(), want);
+            whole = chunk.hash(width, reg, buffer.data(), want, stop);
         }
-        pieces[0].reg = reg;
-        // A stop, or a piece that cannot be read, ends every piece within one slice.
-        std::atomic<bool> halt{false};
-        std::vector<std::thread> workers;
-        for (qint64 i = 1; i < count; ++i)
-            workers.emplace_back(
-                [&, i] { readAndHash(fd, f, buffer.data(), width, pieces[i], halt, stop); });
-        readAndHash(fd, f, buffer.data(), width, pieces[0], halt, stop);
-        for (std::thread& t : workers)
-            t.join();
         ::close(fd);
-        const bool failed = std::any_of(pieces.begin(), pieces.end(), [](const Piece& p) { return p.failed; });
-        if (failed) {
+        if (chunk.failed.load()) {
             out.status = Outcome::ReadFailed;
             return out;
         }
-        if (halt.load() || (stop && stop->load(std::memory_order_relaxed))) {
+        if (!whole || (stop && stop->load(std::memory_order_relaxed))) {
             out.status = Outcome::Stopped;
             return out;
         }
@@ -318,9 +329,6 @@ Outcome computeFileCrc(const QString& path, int width, qint64 chunkBytes, const 
             out.status = Outcome::Stopped;
             return out;
         }
-        reg = pieces[0].reg;
-        for (std::size_t i = 1; i < pieces.size(); ++i)
-            reg = multiplyModPoly(zeroBytesOperator(std::size_t(pieces[i].size)), reg) ^ pieces[i].reg;
     }
     out.status = Outcome::Done;
     out.value = width == 16 ? reg : ~reg;
