@@ -5,6 +5,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <QStringList>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -57,6 +60,69 @@ QUrl browserUrlFor(const QString& address) {
 // box shows it and the cache pre-reading waits for it.
 QString pageDisplayedText() {
     return QStringLiteral("ページが表示されました");
+}
+
+namespace {
+
+// Registered page → the files it may load. Few entries: the pages have fixed names.
+QHash<QString, QSet<QString>>& ownPages() {
+    static QHash<QString, QSet<QString>> pages;
+    return pages;
+}
+
+QString cleanAbsolute(const QString& path) {
+    if (!QDir::isAbsolutePath(path))
+        return {};
+    return QDir::cleanPath(path);
+}
+
+} // namespace
+
+void registerOwnPage(const QString& path, const QStringList& files) {
+    const QString page = cleanAbsolute(path);
+    if (page.isEmpty())
+        return;
+    QSet<QString>& allowed = ownPages()[page];
+    allowed.clear();
+    for (const QString& f : files)
+        if (const QString clean = cleanAbsolute(f); !clean.isEmpty())
+            allowed.insert(clean);
+}
+
+QUrl ownPageUrl(const QString& path) {
+    const QString page = cleanAbsolute(path);
+    if (page.isEmpty() || !ownPages().contains(page))
+        return {};
+    QUrl url;
+    url.setScheme(QLatin1String(kOwnPageScheme));
+    url.setHost(QStringLiteral("app"));
+    url.setPath(page);
+    return url;
+}
+
+QString ownPageFileFor(const QUrl& url) {
+    if (url.scheme() != QLatin1String(kOwnPageScheme) || url.host() != QLatin1String("app") ||
+        url.hasQuery() || url.hasFragment())
+        return {};
+    const QString raw = url.path(QUrl::FullyDecoded);
+    const QString path = cleanAbsolute(raw);
+    if (path.isEmpty() || path != raw)
+        return {};
+    const auto& pages = ownPages();
+    if (pages.contains(path))
+        return path;
+    for (const QSet<QString>& files : pages)
+        if (files.contains(path))
+            return path;
+    return {};
+}
+
+QUrl shownLocation(const QUrl& url) {
+    if (url.scheme() != QLatin1String(kOwnPageScheme))
+        return url;
+    QUrl file = QUrl::fromLocalFile(url.path(QUrl::FullyDecoded));
+    file.setFragment(url.fragment());
+    return file;
 }
 
 namespace {

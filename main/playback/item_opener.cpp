@@ -3,6 +3,7 @@
 #include "common/paths.h"
 #include "common/textfile.h"
 #include "common/wildcard.h"
+#include "engines/browser_engine.h"
 #include "main/browser/shortcut.h"
 #include "main/core/app_paths.h"
 #include "main/core/item_state.h"
@@ -506,6 +507,10 @@ void ItemOpener::showScriptPage(const QString& path, const QString& script) {
     const QString pagePath = paths_.dataDir + QStringLiteral("tmp.htm");
     // An unreadable script still replaces the page, so the previous item's page never shows.
     textfile::write(pagePath, fillScriptPage(page, path, widthTw / tpp, heightTw / tpp));
+    // The page is the program's own: it may load its item (a local one), and nothing else
+    // a local page could not.
+    engines::registerOwnPage(pagePath, QDir::isAbsolutePath(path) ? QStringList{path}
+                                                                 : QStringList{});
     state_.scriptPagePath = path;
     if (browser)
         browser->navigate(pagePath);
