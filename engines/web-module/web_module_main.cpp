@@ -16,6 +16,8 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInfo>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
@@ -150,6 +152,27 @@ private:
     QWebEngineView* view_;
 };
 
+// What the Ruffle page may request: its own scheme (and in-page data), and the web only while
+// movies are allowed the network; never another page in its place.
+class FlashRequestGuard : public QWebEngineUrlRequestInterceptor {
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+        const QString scheme = info.requestUrl().scheme();
+        if (scheme == QLatin1String(engines::kFlashScheme) || scheme == QLatin1String("data") ||
+            scheme == QLatin1String("blob"))
+            return;
+        const bool web = scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+                         scheme == QLatin1String("ws") || scheme == QLatin1String("wss");
+        const bool navigation =
+            info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame ||
+            info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeSubFrame;
+        if (web && !navigation && FlashSchemeContent::networkAllowed())
+            return;
+        info.block(true);
+    }
+};
+
 // The host page's reports arrive as console messages.
 class RufflePage : public QWebEnginePage {
 public:
@@ -176,6 +199,7 @@ public:
             profile->installUrlSchemeHandler(engines::kFlashScheme,
                                              new FlashSchemeHandler(content, profile));
         auto* page = new RufflePage(profile, this, &events_);
+        page->setUrlRequestInterceptor(new FlashRequestGuard(page));
         QWebEngineSettings* s = page->settings();
         s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
         s->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);

@@ -4,6 +4,7 @@
 #include "common/textfile.h"
 #include "common/wildcard.h"
 #include "engines/browser_engine.h"
+#include "engines/ruffle_scheme.h"
 #include "main/browser/shortcut.h"
 #include "main/core/app_paths.h"
 #include "main/core/item_state.h"
@@ -448,6 +449,7 @@ void ItemOpener::showFlash(const QString& path) {
     flash->setBackgroundColorText(flashBackgroundText(settings_.FrashBG == 1, settings_.FrashR,
                                                       settings_.FrashG, settings_.FrashB));
     state_.kind = ItemKind::Flash;
+    engines::FlashSchemeContent::setNetworkAllowed(settings_.FlashNetwork == 1);
     flash->setMovie(paths_.appDir);
     flash->setMovie(path);
     flash->setLoop(false);
