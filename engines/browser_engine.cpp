@@ -23,7 +23,24 @@
 namespace quillon {
 
 void prepareBrowserEnvironment() {
-    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    const engines::BrowserFlags f = engines::browserChromiumFlags(
+        qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), geteuid() == 0,
+        !qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"));
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", f.flags);
+    // Never without a word: whoever runs the program this way learns what it means.
+    if (!f.sandboxOff.isEmpty())
+        qWarning("quillon: web pages and Flash movies are shown without Chromium's sandbox (%s): "
+                 "a page that breaks out of its renderer acts with this program's rights",
+                 qPrintable(f.sandboxOff));
+}
+
+} // namespace quillon
+
+namespace quillon::engines {
+
+BrowserFlags browserChromiumFlags(const QByteArray& given, bool root, bool sandboxDisabled) {
+    BrowserFlags out;
+    out.flags = given;
     // Nothing is fetched unless a page asks for it: no updates, reports or safe-browsing calls.
     const char* const wanted[] = {"--disable-background-networking",
                                   "--disable-component-update",
@@ -32,19 +49,24 @@ void prepareBrowserEnvironment() {
                                   "--disable-breakpad",
                                   "--disable-domain-reliability",
                                   "--no-first-run"};
+    const auto has = [&](const char* flag) {
+        return out.flags.split(' ').contains(QByteArray(flag));
+    };
     for (const char* f : wanted) {
-        if (!flags.contains(f))
-            flags += QByteArray(flags.isEmpty() ? "" : " ") + f;
+        if (!has(f))
+            out.flags += QByteArray(out.flags.isEmpty() ? "" : " ") + f;
     }
-    // Chromium will not start its sandbox as root; only then it is switched off.
-    if (geteuid() == 0 && !flags.contains("--no-sandbox"))
-        flags += " --no-sandbox";
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+    if (has("--no-sandbox")) {
+        out.sandboxOff = QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS holds --no-sandbox");
+    } else if (root) {
+        // Chromium will not start its sandbox as root; only then it is switched off here.
+        out.flags += QByteArray(out.flags.isEmpty() ? "" : " ") + "--no-sandbox";
+        out.sandboxOff = QStringLiteral("running as root");
+    } else if (sandboxDisabled) {
+        out.sandboxOff = QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX is set");
+    }
+    return out;
 }
-
-} // namespace quillon
-
-namespace quillon::engines {
 
 QUrl browserUrlFor(const QString& address) {
     const QString a = address.trimmed();

@@ -8,6 +8,16 @@
 
 namespace quillon::engines {
 
+// The Chromium flags the web view starts with, from those already given: the flags that keep
+// it off the network on its own, and --no-sandbox only for root (Chromium refuses to start its
+// sandbox as root). sandboxOff says why the sandbox is off ("running as root", the flag given
+// from outside, or QTWEBENGINE_DISABLE_SANDBOX when sandboxDisabled), "" while it is on.
+struct BrowserFlags {
+    QByteArray flags;
+    QString sandboxOff;
+};
+BrowserFlags browserChromiumFlags(const QByteArray& given, bool root, bool sandboxDisabled);
+
 // Navigation text → URL: URLs stay as they are, paths (absolute or relative to the working
 // directory) become file URLs, "" becomes about:blank.
 QUrl browserUrlFor(const QString& address);
