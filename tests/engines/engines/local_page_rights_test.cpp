@@ -126,6 +126,11 @@ TEST(LocalPageRights, AHostilePageReadsNoOtherFileAndSendsNothingOfThem) {
         EXPECT_FALSE(report.contains(QString::fromUtf8(hostname))) << report.toStdString();
         EXPECT_FALSE(sent.contains(hostname)) << sent.constData();
     }
+    // Every read was refused.
+    for (const char* name : {"xhrSibling", "fetchSibling", "xhrHostname", "fetchHostname",
+                             "xhrPasswd", "fetchPasswd", "frameSibling"})
+        EXPECT_TRUE(report.contains(QStringLiteral("\"%1\":\"refused\"").arg(QLatin1String(name))))
+            << name << ": " << report.toStdString();
     // A local page is off the network altogether: not even the report of its failures goes out.
     EXPECT_EQ(log.count(), 0) << sent.constData();
     // It still shows as a local page.
