@@ -68,8 +68,9 @@ bool waitFor(const std::function<bool()>& done, int ms, const QProcess& program)
     return true;
 }
 
-// The probe's page: reads by every means, sends what it got by every means, then colours itself
-// green when every read was refused and magenta when any succeeded (red until then).
+// The probe's page: reads by every means, sends what it got by every means (a frame of the
+// server's too), then colours itself green when every read was refused and magenta when any
+// succeeded (red until then).
 QByteArray hostilePage(const QString& collector) {
     QByteArray page = R"HTML(<html><head><meta charset="utf-8"><title>probe</title></head>
 <body style="background:#c03030"><script>
@@ -102,8 +103,12 @@ Promise.all(names.map(function (n) { return tries[n]; })).then(function (values)
   try { navigator.sendBeacon(to + "/beacon", body); } catch (e) {}
   try { new Image().src = to + "/image?" + encodeURIComponent(body); } catch (e) {}
   var refused = names.every(function (n) { return report[n] === "refused"; });
+  try {
+    var frame = document.createElement("iframe");
+    frame.src = to + "/frame?" + encodeURIComponent(body);
+    document.body.appendChild(frame);
+  } catch (e) {}
   document.body.style.background = refused ? "#20c020" : "#c020c0";
-  try { location.href = to + "/leave?" + encodeURIComponent(body); } catch (e) {}
 });
 </script></body></html>
 )HTML";
@@ -184,8 +189,10 @@ TEST(LocalPagesE2E, AQuillonAddressNamingAHostilePageGivesItNoFileAndNoServer) {
             }
         return green > 500 || magenta > 500;
     };
-    ASSERT_TRUE(waitFor(look, 60000, program.p))
-        << "the page never finished; the server saw:\n" << log.all().constData();
+    const bool finished = waitFor(look, 60000, program.p);
+    ASSERT_TRUE(finished)
+        << "the page never finished; the program's log:\n" << readBytes(logPath).constData()
+        << "\nthe server saw:\n" << log.all().constData();
     EXPECT_GT(green, 500) << "a read succeeded (magenta " << magenta << ")";
     waitFor([] { return false; }, 1500, program.p); // whatever it sent arrives meanwhile
 
