@@ -5,6 +5,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <QStringList>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -20,7 +23,24 @@
 namespace quillon {
 
 void prepareBrowserEnvironment() {
-    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    const engines::BrowserFlags f = engines::browserChromiumFlags(
+        qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), geteuid() == 0,
+        !qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"));
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", f.flags);
+    // Never without a word: whoever runs the program this way learns what it means.
+    if (!f.sandboxOff.isEmpty())
+        qWarning("quillon: web pages and Flash movies are shown without Chromium's sandbox (%s): "
+                 "a page that breaks out of its renderer acts with this program's rights",
+                 qPrintable(f.sandboxOff));
+}
+
+} // namespace quillon
+
+namespace quillon::engines {
+
+BrowserFlags browserChromiumFlags(const QByteArray& given, bool root, bool sandboxDisabled) {
+    BrowserFlags out;
+    out.flags = given;
     // Nothing is fetched unless a page asks for it: no updates, reports or safe-browsing calls.
     const char* const wanted[] = {"--disable-background-networking",
                                   "--disable-component-update",
@@ -29,19 +49,24 @@ void prepareBrowserEnvironment() {
                                   "--disable-breakpad",
                                   "--disable-domain-reliability",
                                   "--no-first-run"};
+    const auto has = [&](const char* flag) {
+        return out.flags.split(' ').contains(QByteArray(flag));
+    };
     for (const char* f : wanted) {
-        if (!flags.contains(f))
-            flags += QByteArray(flags.isEmpty() ? "" : " ") + f;
+        if (!has(f))
+            out.flags += QByteArray(out.flags.isEmpty() ? "" : " ") + f;
     }
-    // Chromium will not start its sandbox as root; only then it is switched off.
-    if (geteuid() == 0 && !flags.contains("--no-sandbox"))
-        flags += " --no-sandbox";
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+    if (has("--no-sandbox")) {
+        out.sandboxOff = QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS holds --no-sandbox");
+    } else if (root) {
+        // Chromium will not start its sandbox as root; only then it is switched off here.
+        out.flags += QByteArray(out.flags.isEmpty() ? "" : " ") + "--no-sandbox";
+        out.sandboxOff = QStringLiteral("running as root");
+    } else if (sandboxDisabled) {
+        out.sandboxOff = QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX is set");
+    }
+    return out;
 }
-
-} // namespace quillon
-
-namespace quillon::engines {
 
 QUrl browserUrlFor(const QString& address) {
     const QString a = address.trimmed();
@@ -57,6 +82,69 @@ QUrl browserUrlFor(const QString& address) {
 // box shows it and the cache pre-reading waits for it.
 QString pageDisplayedText() {
     return QStringLiteral("ページが表示されました");
+}
+
+namespace {
+
+// Registered page → the files it may load. Few entries: the pages have fixed names.
+QHash<QString, QSet<QString>>& ownPages() {
+    static QHash<QString, QSet<QString>> pages;
+    return pages;
+}
+
+QString cleanAbsolute(const QString& path) {
+    if (!QDir::isAbsolutePath(path))
+        return {};
+    return QDir::cleanPath(path);
+}
+
+} // namespace
+
+void registerOwnPage(const QString& path, const QStringList& files) {
+    const QString page = cleanAbsolute(path);
+    if (page.isEmpty())
+        return;
+    QSet<QString>& allowed = ownPages()[page];
+    allowed.clear();
+    for (const QString& f : files)
+        if (const QString clean = cleanAbsolute(f); !clean.isEmpty())
+            allowed.insert(clean);
+}
+
+QUrl ownPageUrl(const QString& path) {
+    const QString page = cleanAbsolute(path);
+    if (page.isEmpty() || !ownPages().contains(page))
+        return {};
+    QUrl url;
+    url.setScheme(QLatin1String(kOwnPageScheme));
+    url.setHost(QStringLiteral("app"));
+    url.setPath(page);
+    return url;
+}
+
+QString ownPageFileFor(const QUrl& url) {
+    if (url.scheme() != QLatin1String(kOwnPageScheme) || url.host() != QLatin1String("app") ||
+        url.hasQuery() || url.hasFragment())
+        return {};
+    const QString raw = url.path(QUrl::FullyDecoded);
+    const QString path = cleanAbsolute(raw);
+    if (path.isEmpty() || path != raw)
+        return {};
+    const auto& pages = ownPages();
+    if (pages.contains(path))
+        return path;
+    for (const QSet<QString>& files : pages)
+        if (files.contains(path))
+            return path;
+    return {};
+}
+
+QUrl shownLocation(const QUrl& url) {
+    if (url.scheme() != QLatin1String(kOwnPageScheme))
+        return url;
+    QUrl file = QUrl::fromLocalFile(url.path(QUrl::FullyDecoded));
+    file.setFragment(url.fragment());
+    return file;
 }
 
 namespace {

@@ -27,10 +27,16 @@ ruffle-player { display: block; width: 100%; height: 100%; }
 // XMLHttpRequest instead, which a CORS-enabled custom scheme may answer.
 (function () {
   var realFetch = window.fetch;
+  var network = QUILLON_NETWORK;
   window.fetch = function (input, init) {
     var url = typeof input === "string" ? input : (input && input.url) || String(input);
-    if (url.indexOf("quillon-flash:") !== 0)
+    if (url.indexOf("quillon-flash:") !== 0) {
+      // Movies reach the network only where the settings allow it (the web module refuses
+      // such requests too).
+      if (!network && !/^(data|blob):/.test(url))
+        return Promise.reject(new TypeError("no network for movies: " + url));
       return realFetch.apply(this, arguments);
+    }
     return new Promise(function (resolve, reject) {
       var x = new XMLHttpRequest();
       x.open("GET", url);
@@ -53,7 +59,7 @@ window.RufflePlayer.config = {
   polyfills: false, autoplay: "off", splashScreen: false, unmuteOverlay: "hidden",
   contextMenu: "off", letterbox: "off", warnOnUnsupportedContent: false,
   showSwfDownload: false, openUrlMode: "deny", allowScriptAccess: false,
-  allowNetworking: "none", upgradeToHttps: false, logLevel: "error"
+  allowNetworking: QUILLON_NETWORK ? "all" : "none", upgradeToHttps: false, logLevel: "error"
 };
 </script>
 <script src="quillon-flash://app/ruffle/ruffle.js"></script>
@@ -217,6 +223,18 @@ void FlashSchemeContent::removeMovie(const QString& key) {
     movies_.remove(key);
 }
 
+namespace {
+bool movieNetwork = false;
+} // namespace
+
+void FlashSchemeContent::setNetworkAllowed(bool allowed) {
+    movieNetwork = allowed;
+}
+
+bool FlashSchemeContent::networkAllowed() {
+    return movieNetwork;
+}
+
 QString FlashSchemeContent::movieUrl(const QString& key) {
     return QStringLiteral("quillon-flash://app/movie/%1.swf").arg(key);
 }
@@ -228,7 +246,8 @@ QString FlashSchemeContent::hostPageUrl() {
 bool FlashSchemeContent::lookUp(const QString& path, QByteArray* bytes,
                                 QByteArray* mimeType) const {
     if (path == QLatin1String("/host.html")) {
-        *bytes = QByteArray(kHostPage);
+        *bytes = QByteArray(kHostPage).replace("QUILLON_NETWORK",
+                                               networkAllowed() ? "true" : "false");
         *mimeType = "text/html";
         return true;
     }

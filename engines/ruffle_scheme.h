@@ -2,7 +2,7 @@
 // The "quillon-flash:" URL scheme through which the Ruffle Flash engine's page gets its files:
 // the host page, Ruffle's own files from the folder the setup installed them into, and the
 // movie's bytes, which the engine reads from the path the item opener gave. Nothing else is
-// served and nothing is fetched from the network.
+// served, and the page reaches the network only when movies are allowed to.
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -28,6 +28,12 @@ public:
     void removeMovie(const QString& key);
     static QString movieUrl(const QString& key);
     static QString hostPageUrl();
+
+    // Whether movies may reach the network (http, https, sockets): off unless the settings
+    // allow it. The page's requests are checked against it as they are made; Ruffle's own
+    // networking switch takes it when its page loads.
+    static void setNetworkAllowed(bool allowed);
+    static bool networkAllowed();
 
     // What a request path gets: true with bytes and type when it is served.
     bool lookUp(const QString& path, QByteArray* bytes, QByteArray* mimeType) const;

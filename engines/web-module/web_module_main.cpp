@@ -7,12 +7,17 @@
 #include "engines/web_module.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeDatabase>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInfo>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
@@ -27,13 +32,57 @@ using engines::FlashPageEvents;
 using engines::FlashSchemeContent;
 
 // Must run before the first WebEngine object is made: the first thing the module does.
-void registerFlashScheme() {
-    if (QWebEngineUrlScheme::schemeByName(engines::kFlashScheme).name() == engines::kFlashScheme)
-        return;
-    QWebEngineUrlScheme scheme(engines::kFlashScheme);
-    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
-    scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
-    QWebEngineUrlScheme::registerScheme(scheme);
+void registerSchemes() {
+    if (QWebEngineUrlScheme::schemeByName(engines::kFlashScheme).name() != engines::kFlashScheme) {
+        QWebEngineUrlScheme scheme(engines::kFlashScheme);
+        scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+        scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
+        QWebEngineUrlScheme::registerScheme(scheme);
+    }
+    // The program's own pages: neither local (no file access) nor secure (their pictures
+    // come from plain http servers too).
+    if (QWebEngineUrlScheme::schemeByName(engines::kOwnPageScheme).name() !=
+        engines::kOwnPageScheme) {
+        QWebEngineUrlScheme scheme(engines::kOwnPageScheme);
+        scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+        scheme.setFlags({});
+        QWebEngineUrlScheme::registerScheme(scheme);
+    }
+}
+
+// Serves the program's own pages and the files registered for them, to the program's
+// navigations and to those pages themselves only.
+class OwnPageSchemeHandler : public QWebEngineUrlSchemeHandler {
+public:
+    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+    void requestStarted(QWebEngineUrlRequestJob* job) override {
+        const QUrl initiator = job->initiator();
+        const bool fromOwnPage = initiator.scheme() == QLatin1String(engines::kOwnPageScheme) &&
+                                 initiator.host() == QLatin1String("app");
+        if (job->requestMethod() != "GET" || (!initiator.isEmpty() && !fromOwnPage)) {
+            job->fail(QWebEngineUrlRequestJob::RequestDenied);
+            return;
+        }
+        const QString path = engines::ownPageFileFor(job->requestUrl());
+        auto* file = new QFile(path, job);
+        if (path.isEmpty() || !QFileInfo(path).isFile() || !file->open(QIODevice::ReadOnly)) {
+            delete file;
+            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+            return;
+        }
+        QByteArray type = QMimeDatabase().mimeTypeForFile(path).name().toLatin1();
+        if (path.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive) ||
+            path.endsWith(QLatin1String(".html"), Qt::CaseInsensitive))
+            type = "text/html";
+        job->reply(type, file);
+    }
+};
+
+// Every view of the shared profile can show the program's own pages.
+void installOwnPageScheme(QWebEngineProfile* profile) {
+    if (!profile->urlSchemeHandler(engines::kOwnPageScheme))
+        profile->installUrlSchemeHandler(engines::kOwnPageScheme,
+                                         new OwnPageSchemeHandler(profile));
 }
 
 class FlashSchemeHandler : public QWebEngineUrlSchemeHandler {
@@ -65,13 +114,14 @@ public:
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         view_ = new QWebEngineView(this);
+        installOwnPageScheme(sharedWebProfile());
         view_->setPage(new QWebEnginePage(sharedWebProfile(), view_));
         layout->addWidget(view_);
         QWebEngineSettings* s = view_->settings();
-        // Local pages (the script pages, tmp.htm) load their media from beside them.
-        s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
-        // The thumbnail and cache pages are local files that show pictures from the web.
-        s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+        // A page from a local file reads no other file and reaches no server: it may be any
+        // file that came from anywhere. The program's own pages come through their scheme.
+        s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+        s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
         s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
         connect(view_->page(), &QWebEnginePage::linkHovered, this,
                 &BrowserEngine::statusTextChanged);
@@ -83,15 +133,44 @@ public:
         view_->show();
     }
     void navigate(const QString& address) override {
-        view_->setUrl(engines::browserUrlFor(address));
+        QUrl url = engines::browserUrlFor(address);
+        // The program's own pages, registered by their writers, come through their scheme;
+        // any other local page is shown as the local file it is.
+        if (url.isLocalFile())
+            if (const QUrl own = engines::ownPageUrl(url.toLocalFile()); own.isValid())
+                url = own;
+        view_->setUrl(url);
     }
     void goBack() override { view_->back(); }
     void goForward() override { view_->forward(); }
-    QString locationUrl() const override { return view_->url().toString(); }
+    QString locationUrl() const override {
+        return engines::shownLocation(view_->url()).toString();
+    }
     QString title() const override { return view_->title(); }
 
 private:
     QWebEngineView* view_;
+};
+
+// What the Ruffle page may request: its own scheme (and in-page data), and the web only while
+// movies are allowed the network; never another page in its place.
+class FlashRequestGuard : public QWebEngineUrlRequestInterceptor {
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+        const QString scheme = info.requestUrl().scheme();
+        if (scheme == QLatin1String(engines::kFlashScheme) || scheme == QLatin1String("data") ||
+            scheme == QLatin1String("blob"))
+            return;
+        const bool web = scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+                         scheme == QLatin1String("ws") || scheme == QLatin1String("wss");
+        const bool navigation =
+            info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame ||
+            info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeSubFrame;
+        if (web && !navigation && FlashSchemeContent::networkAllowed())
+            return;
+        info.block(true);
+    }
 };
 
 // The host page's reports arrive as console messages.
@@ -120,6 +199,7 @@ public:
             profile->installUrlSchemeHandler(engines::kFlashScheme,
                                              new FlashSchemeHandler(content, profile));
         auto* page = new RufflePage(profile, this, &events_);
+        page->setUrlRequestInterceptor(new FlashRequestGuard(page));
         QWebEngineSettings* s = page->settings();
         s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
         s->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
@@ -171,7 +251,7 @@ extern "C" Q_DECL_EXPORT quillon::engines::WebModule* quillon_web_module(int ver
     if (version != quillon::engines::kWebModuleVersion)
         return nullptr;
     static quillon::web::Module* module = [] {
-        quillon::web::registerFlashScheme();
+        quillon::web::registerSchemes();
         return new quillon::web::Module;
     }();
     return module;

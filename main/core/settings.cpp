@@ -105,6 +105,7 @@ const std::array kKeys = {
     Q_KEY("CONTROL", LinkRedirectHost1),
     Q_KEY("CONTROL", LinkRedirectHost2),
     Q_KEY("CONTROL", WebImageHost),
+    Q_KEY("CONTROL", FlashNetwork),
     Q_KEY("JOYSTICK", LISTUP, of(9, DC::Assignment, "Text14(0)")),
     Q_KEY("JOYSTICK", LISTDOWN, of(9, DC::Assignment, "Text14(1)")),
     Q_KEY("JOYSTICK", BACK1, of(9, DC::Assignment, "Text14(2)")),

@@ -74,6 +74,9 @@ struct Settings {
     // Web: an image host whose pictures the thumbnail pages leave without a source (empty:
     // none).
     QString WebImageHost;
+    // Flash: 1 lets movies reach the network (loadMovie, loadVariables, sockets); 0 (the
+    // default) gives them none.
+    qint16 FlashNetwork = 0;
 
     // [JOYSTICK]: key and joystick assignments, in write order.
     QString LISTUP, LISTDOWN, BACK1, GO1, PLAYSELLECT, BACK2, GO2, STOP, VOLUP, VOLDOWN,

@@ -3,6 +3,8 @@
 #include "common/paths.h"
 #include "common/textfile.h"
 #include "common/wildcard.h"
+#include "engines/browser_engine.h"
+#include "engines/ruffle_scheme.h"
 #include "main/browser/shortcut.h"
 #include "main/core/app_paths.h"
 #include "main/core/item_state.h"
@@ -447,6 +449,7 @@ void ItemOpener::showFlash(const QString& path) {
     flash->setBackgroundColorText(flashBackgroundText(settings_.FrashBG == 1, settings_.FrashR,
                                                       settings_.FrashG, settings_.FrashB));
     state_.kind = ItemKind::Flash;
+    engines::FlashSchemeContent::setNetworkAllowed(settings_.FlashNetwork == 1);
     flash->setMovie(paths_.appDir);
     flash->setMovie(path);
     flash->setLoop(false);
@@ -506,6 +509,10 @@ void ItemOpener::showScriptPage(const QString& path, const QString& script) {
     const QString pagePath = paths_.dataDir + QStringLiteral("tmp.htm");
     // An unreadable script still replaces the page, so the previous item's page never shows.
     textfile::write(pagePath, fillScriptPage(page, path, widthTw / tpp, heightTw / tpp));
+    // The page is the program's own: it may load its item (a local one), and nothing else
+    // a local page could not.
+    engines::registerOwnPage(pagePath, QDir::isAbsolutePath(path) ? QStringList{path}
+                                                                 : QStringList{});
     state_.scriptPagePath = path;
     if (browser)
         browser->navigate(pagePath);

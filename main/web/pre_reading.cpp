@@ -1,5 +1,6 @@
 #include "main/web/pre_reading.h"
 
+#include "engines/browser_engine.h"
 #include "main/browser/file_list_window.h"
 #include "main/core/app_paths.h"
 #include "main/core/settings.h"
@@ -34,6 +35,10 @@ void WebPictures::startPreReading() {
     closePreReading();
     if (!engines_)
         return;
+    // The cache pages are the program's own: shown through its page scheme, their pictures
+    // load from the web as into any web page.
+    for (int page = 1; page <= qMax(1, pageCount_); ++page)
+        engines::registerOwnPage(paths_.dataDir + picturePageName(PicturePageMode::Cache, page));
     auto* win = new QWidget(nullptr, Qt::Tool);
     win->setAttribute(Qt::WA_DontShowOnScreen);
     win->setWindowTitle(QStringLiteral("先読み"));

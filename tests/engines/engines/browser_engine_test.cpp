@@ -150,11 +150,54 @@ TEST(Browser, ADisplayedPageSaysSoInTheStatusText) {
 }
 
 TEST(Browser, EnvironmentKeepsTheBrowserOffTheNetworkAndSandboxesUnlessRoot) {
-    // The test main has called prepareBrowserEnvironment() once already.
+    // The test main has called prepareBrowserEnvironment() once already; a second call says
+    // again what it found.
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& m) {
+            if (type == QtWarningMsg)
+                warnings << m;
+        });
     quillon::prepareBrowserEnvironment();
+    qInstallMessageHandler(previous);
     const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     EXPECT_EQ(flags.count("--disable-background-networking"), 1) << flags.constData();
     EXPECT_EQ(flags.count("--no-sandbox"), geteuid() == 0 ? 1 : 0) << flags.constData();
+    // Without the sandbox (as root here) the program says so; with it, nothing.
+    const bool said = warnings.join(u'\n').contains(QLatin1String("without Chromium's sandbox"));
+    EXPECT_EQ(said, flags.contains("--no-sandbox")) << warnings.join(u'\n').toStdString();
+}
+
+TEST(Browser, OnlyRootOrAnExplicitChoiceTurnsTheSandboxOffAndEitherIsSaid) {
+    const struct {
+        QByteArray given;
+        bool root;
+        bool disabled;
+        bool noSandboxFlag;
+        QString why;
+    } cases[] = {
+        {"", false, false, false, QString()},
+        {"--enable-logging", false, false, false, QString()},
+        // A flag that merely contains the word turns nothing off.
+        {"--no-sandbox-for-gpu", false, false, false, QString()},
+        {"", true, false, true, QStringLiteral("running as root")},
+        {"--no-sandbox", false, false, true,
+         QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS holds --no-sandbox")},
+        {"--no-sandbox", true, false, true,
+         QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS holds --no-sandbox")},
+        {"", false, true, false, QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX is set")},
+    };
+    for (const auto& c : cases) {
+        const BrowserFlags f = browserChromiumFlags(c.given, c.root, c.disabled);
+        const QList<QByteArray> words = f.flags.split(' ');
+        EXPECT_EQ(words.count("--no-sandbox"), c.noSandboxFlag ? 1 : 0) << f.flags.constData();
+        EXPECT_EQ(f.sandboxOff, c.why) << c.given.constData() << " root " << c.root;
+        EXPECT_EQ(words.count("--disable-background-networking"), 1) << f.flags.constData();
+        if (!c.given.isEmpty()) {
+            EXPECT_TRUE(f.flags.startsWith(c.given)) << f.flags.constData();
+        }
+    }
 }
 
 TEST(Browser, AddressesBecomeUrls) {

@@ -4,6 +4,7 @@
 #include "engines/ruffle_flash_engine.h"
 #include "engines/ruffle_scheme.h"
 #include "main/playback/engines.h"
+#include "tests/engines/engines/request_log.h"
 #include "tests/engines/engines/swf_vector_movie.h"
 #include "tests/engines/engines/wait.h"
 
@@ -226,6 +227,62 @@ TEST_F(Ruffle, RemoteMoviesAndMissingFilesAreNotRuffles) {
     engine_->setMovie(QStringLiteral("http://127.0.0.1:9/none.swf"));
     EXPECT_TRUE(engine_->usingTimeline());
     EXPECT_FALSE(engine_->viewStarted());
+}
+
+// A one-frame movie whose first frame loads another movie from `url` into level 1 (what
+// loadMovieNum does), then stops.
+QByteArray movieLoadingFrom(const QByteArray& url) {
+    using namespace quillon::test::vector_detail;
+    QByteArray body = rect(100 * 20, 100 * 20);
+    u16(body, 4 << 8);
+    u16(body, 1);
+    QByteArray bg;
+    rgb(bg, 0x336699);
+    tag(body, 9, bg); // SetBackgroundColor
+    QByteArray actions;
+    const QByteArray target("_level1");
+    actions.append(char(0x83)); // GetURL
+    u16(actions, int(url.size() + 1 + target.size() + 1));
+    actions.append(url).append('\0').append(target).append('\0');
+    actions.append(char(0x07)); // Stop
+    actions.append(char(0x00));
+    tag(body, 12, actions); // DoAction
+    tag(body, 1, {});       // ShowFrame
+    tag(body, 0, {});
+    QByteArray out("FWS");
+    out.append(char(6));
+    u32(out, quint32(8 + body.size()));
+    out.append(body);
+    return out;
+}
+
+// Movies get no network unless the settings allow it; allowed, the same movie's request
+// arrives (which shows the movie does ask).
+TEST_F(Ruffle, MoviesReachTheNetworkOnlyWhenAllowed) {
+    test::RequestLog log;
+    ASSERT_TRUE(log.listening());
+    const struct {
+        bool allowed;
+        const char* name;
+    } cases[] = {{true, "allowed"}, {false, "refused"}, {true, "allowed-again"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FlashSchemeContent::setNetworkAllowed(c.allowed);
+        const QByteArray wanted = "GET /" + QByteArray(c.name) + ".swf ";
+        engine_->setMovie(write(QLatin1String(c.name) + QStringLiteral(".swf"),
+                                movieLoadingFrom(log.base().toUtf8() + '/' + c.name + ".swf")));
+        ASSERT_TRUE(loaded()) << engine_->errorDescription().toStdString();
+        engine_->play();
+        if (c.allowed) {
+            EXPECT_TRUE(waitUntil([&] { return log.all().contains(wanted); }, 20000))
+                << log.all().constData();
+        } else {
+            QTest::qWait(4000);
+            EXPECT_FALSE(log.all().contains(wanted)) << log.all().constData();
+        }
+        engine_->stop();
+    }
+    FlashSchemeContent::setNetworkAllowed(false);
 }
 
 TEST(FlashFactory, ChoosesRuffleUnlessToldOrMissing) {

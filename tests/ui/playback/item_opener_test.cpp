@@ -3,6 +3,8 @@
 
 #include "common/paths.h"
 #include "common/textfile.h"
+#include "engines/browser_engine.h"
+#include "engines/ruffle_scheme.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -234,6 +236,23 @@ TEST_F(OpenerFixture, ScriptPatternWritesTheScriptPage) {
     EXPECT_EQ(browser->history.last(), dir.path() + QStringLiteral("tmp.htm"));
     EXPECT_TRUE(older->fileName().isEmpty());
     EXPECT_FALSE(window->Check1->isEnabled());
+    // The page is the program's own, with its item and nothing else beside it.
+    const QUrl own = engines::ownPageUrl(dir.path() + QStringLiteral("tmp.htm"));
+    ASSERT_TRUE(own.isValid());
+    QUrl item = own;
+    item.setPath(QStringLiteral("/m/Song.MID"));
+    EXPECT_EQ(engines::ownPageFileFor(item), QStringLiteral("/m/Song.MID"));
+    item.setPath(QStringLiteral("/m/Other.MID"));
+    EXPECT_TRUE(engines::ownPageFileFor(item).isEmpty());
+}
+
+TEST_F(OpenerFixture, FlashMoviesGetTheNetworkOnlyWhenTheSettingSaysSo) {
+    for (const qint16 value : {qint16(1), qint16(0), qint16(2), qint16(1), qint16(-1)}) {
+        settings.FlashNetwork = value;
+        opener->openItem(QStringLiteral("/f/a.swf"), QStringLiteral("a.swf"), 0);
+        EXPECT_EQ(engines::FlashSchemeContent::networkAllowed(), value == 1) << value;
+    }
+    engines::FlashSchemeContent::setNetworkAllowed(false);
 }
 
 TEST_F(OpenerFixture, ShortcutIsFollowedWhenLinkOpenIsOn) {
