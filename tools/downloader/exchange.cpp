@@ -54,8 +54,8 @@ Exchange parseExchange(const QString& text) {
 }
 
 QString exchangeArgument(const QString& address, const QString& target, qint64 mode) {
-    return u'"' + encodeExchangeAddress(address) + QStringLiteral("///") + target + QStringLiteral("///") +
-           QString::number(mode) + u'"';
+    return u'"' + encodeExchangeAddress(address) + QStringLiteral("///") + target +
+           QStringLiteral("///") + QString::number(mode) + u'"';
 }
 
 QString appDirFromOwnDir(const QString& ownDir) {

@@ -80,8 +80,8 @@ Transfer transfer(QNetworkAccessManager& net, const QUrl& url,
             return;
         }
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (declared && !declared(decoder->identity() && length.isValid() ? length.toLongLong()
-                                                                           : -1))
+        if (declared &&
+            !declared(decoder->identity() && length.isValid() ? length.toLongLong() : -1))
             stopped = true;
     };
     const auto take = [&] {
@@ -210,8 +210,8 @@ bool downloadToFile(QNetworkAccessManager& net, const QString& address, const QS
     return false;
 }
 
-QByteArray readHead(QNetworkAccessManager& net, const QString& address, qint64 n,
-                    qint64 maxBytes, bool* tooLarge) {
+QByteArray readHead(QNetworkAccessManager& net, const QString& address, qint64 n, qint64 maxBytes,
+                    bool* tooLarge) {
     if (tooLarge)
         *tooLarge = false;
     const QUrl url = webUrl(address);

@@ -79,11 +79,9 @@ int main(int argc, char** argv) {
     int code = 0;
     QTimer::singleShot(0, &app, [&] {
         if (head) {
-            const qint64 limit =
-                downloader::headLimit(setting, downloader::freeBytes(dataDir));
+            const qint64 limit = downloader::headLimit(setting, downloader::freeBytes(dataDir));
             bool tooLarge = false;
-            const QByteArray got =
-                downloader::readHead(net, ex.address, ex.mode, limit, &tooLarge);
+            const QByteArray got = downloader::readHead(net, ex.address, ex.mode, limit, &tooLarge);
             if (!ended) {
                 QSaveFile f(pageFile);
                 if (downloader::openPrivate(f)) {

@@ -114,9 +114,9 @@ private:
             return;
         }
         Reply r = routes_.value(path, Reply{"404 Not Found", {}, "<html>missing</html>"});
-        s->write("HTTP/1.1 " + r.status + "\r\nContent-Length: " +
-                 QByteArray::number(r.body.size()) + "\r\nConnection: close\r\n" + r.headers +
-                 "\r\n" + r.body);
+        s->write("HTTP/1.1 " + r.status +
+                 "\r\nContent-Length: " + QByteArray::number(r.body.size()) +
+                 "\r\nConnection: close\r\n" + r.headers + "\r\n" + r.body);
         s->flush();
         s->disconnectFromHost();
     }
@@ -154,8 +154,7 @@ protected:
 
     // Starts the downloader with the exchange argument as the main program builds it (or with
     // no argument at all).
-    void start(test::ChildProcess& p, const QString& address, const QString& target,
-               qint64 mode) {
+    void start(test::ChildProcess& p, const QString& address, const QString& target, qint64 mode) {
         QStringList args;
         if (!address.isNull())
             args << u'"' + encodeExchangeAddress(address) + "///" + target + "///" +
@@ -203,8 +202,7 @@ protected:
     }
     static int mode(const QString& path) {
         struct stat st {};
-        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777)
-                                                                    : -1;
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
     }
 
     Server server;
@@ -241,7 +239,8 @@ TEST_F(Downloader, RunsOfSlashesInTheAddressNeverMoveTheTarget) {
         const QByteArray body = path == evilPath ? "GIF89a-evil" : "GIF89a-four";
         EXPECT_EQ(run(server.url(path), target, 0), body) << path.toStdString();
         EXPECT_EQ(server.paths.value(server.paths.size() - 1), path);
-        EXPECT_EQ(run(server.url(path), pageFile(), 1023), '"' + body + "\"\r\n") << path.toStdString();
+        EXPECT_EQ(run(server.url(path), pageFile(), 1023), '"' + body + "\"\r\n")
+            << path.toStdString();
     }
     EXPECT_TRUE(QDir(appDir() + "moved" + appDir()).entryList(QDir::Files).isEmpty());
 }
@@ -294,10 +293,9 @@ TEST_F(Downloader, WrittenFilesAreTheUsersAlone) {
                 ASSERT_TRUE(f.open(QIODevice::WriteOnly));
                 f.write("old");
                 f.close();
-                ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner |
-                                                            QFileDevice::WriteOwner |
-                                                            QFileDevice::ReadGroup |
-                                                            QFileDevice::ReadOther));
+                ASSERT_TRUE(QFile::setPermissions(
+                    path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                              QFileDevice::ReadGroup | QFileDevice::ReadOther));
             }
         }
         EXPECT_EQ(run(server.url("/big"), target, 0), bigBody());
