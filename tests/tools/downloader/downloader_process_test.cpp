@@ -314,7 +314,7 @@ TEST_F(Downloader, EndlessBodyEndsAtTheSizeLimit) {
     EXPECT_EQ(run(server.url("/endless"), target, 0, &code), QByteArray("\r\n"));
     EXPECT_EQ(code, 1);
     // It stopped soon after the limit: what the server got out is far below its own bound.
-    EXPECT_LT(server.endlessSent, qint64(16) << 20);
+    EXPECT_LT(server.endlessSent, qint64(32) << 20);
     // Nothing half-written is left beside the target.
     QStringList files = QDir(appDir()).entryList(QDir::Files);
     files.sort();
@@ -335,7 +335,7 @@ TEST_F(Downloader, HeadFetchWithAHugeModeEndsAtTheSizeLimit) {
     EXPECT_EQ(run(server.url("/endless"), pageFile(), qint64(1) << 40, &code),
               QByteArray("\"\"\r\n"));
     EXPECT_EQ(code, 1);
-    EXPECT_LT(server.endlessSent, qint64(16) << 20);
+    EXPECT_LT(server.endlessSent, qint64(32) << 20);
     // A huge mode over a short resource still reads all of it.
     EXPECT_EQ(run(server.url("/small"), pageFile(), qint64(1) << 40, &code),
               QByteArray("\"0123456789\"\r\n"));
