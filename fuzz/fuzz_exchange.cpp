@@ -12,10 +12,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QUILLON_FUZZ_CHECK(!e.valid || t.contains(QStringLiteral("///")));
     parseExchange(t);
     appDirFromOwnDir(t);
-    // An address without "/" after its scheme and an absolute target without "//" come back as given.
+    // Any address (runs of "/" and escapes included) and an absolute target without "//" come
+    // back as given.
     const qsizetype nl = t.indexOf(u'\n');
     if (nl > 0) {
-        const QString address = QStringLiteral("http://") + t.left(nl).remove(u'/').remove(u'"');
+        const QString address = QStringLiteral("http://") + t.left(nl).remove(u'"');
         const QString target = u'/' + t.mid(nl + 1).remove(u'"');
         if (!target.contains(QStringLiteral("//")) && !address.endsWith(u' ') &&
             !target.endsWith(u' ')) {

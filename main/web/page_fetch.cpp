@@ -1,5 +1,6 @@
 #include "main/web/page_fetch.h"
 
+#include "common/exchange_address.h"
 #include "common/textfile.h"
 #include "common/wildcard.h"
 #include "main/browser/file_list_window.h"
@@ -76,10 +77,11 @@ void PageFetcher::completionTick() {
 bool PageFetcher::startDownloader(const QString& address, const QString& target, qint64 mode) {
     if (!services_.processes)
         return false;
+    // The address is written so that no run of "/" in it can be taken for the separator.
     return services_.processes->startDetached(
         downloaderProgram(),
-        {quoted(address + QStringLiteral("///") + target + QStringLiteral("///") +
-                QString::number(mode))},
+        {quoted(encodeExchangeAddress(address) + QStringLiteral("///") + target +
+                QStringLiteral("///") + QString::number(mode))},
         paths_.appDir);
 }
 

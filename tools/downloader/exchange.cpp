@@ -1,5 +1,7 @@
 #include "tools/downloader/exchange.h"
 
+#include "common/exchange_address.h"
+
 #include <QDir>
 
 namespace quillon::downloader {
@@ -21,8 +23,7 @@ Exchange parseExchange(const QString& text) {
 
     qsizetype addressEnd = -1; // the address is head.left(addressEnd)
     qsizetype targetStart = -1;
-    const qsizetype scheme = head.indexOf(QStringLiteral("://"));
-    for (qsizetype i = scheme < 0 ? 0 : scheme + 3; i < head.size(); ++i) {
+    for (qsizetype i = exchangeSchemeLength(head); i < head.size(); ++i) {
         if (head[i] != u'/')
             continue;
         qsizetype j = i;
@@ -42,7 +43,7 @@ Exchange parseExchange(const QString& text) {
         addressEnd = first;
         targetStart = first + 3;
     }
-    e.address = head.left(addressEnd);
+    e.address = decodeExchangeAddress(head.left(addressEnd));
     e.target = head.mid(targetStart);
     bool ok = false;
     e.mode = modeText.trimmed().toLongLong(&ok);
@@ -53,8 +54,8 @@ Exchange parseExchange(const QString& text) {
 }
 
 QString exchangeArgument(const QString& address, const QString& target, qint64 mode) {
-    return u'"' + address + QStringLiteral("///") + target + QStringLiteral("///") +
-           QString::number(mode) + u'"';
+    return u'"' + encodeExchangeAddress(address) + QStringLiteral("///") + target +
+           QStringLiteral("///") + QString::number(mode) + u'"';
 }
 
 QString appDirFromOwnDir(const QString& ownDir) {

@@ -18,13 +18,16 @@ struct Exchange {
 QString unquote(const QString& commandText);
 
 // Splits an unquoted exchange text. A target path is absolute and starts with "/", so the
-// separator before it is the first run of four or more "/" after the address's "://": the
-// target starts at the run's last "/", the three before it separate, and the address keeps
+// separator before it is the first run of four or more "/" after the address's "scheme://":
+// the target starts at the run's last "/", the three before it separate, and the address keeps
 // any "/" left over (an address ending in "/" keeps it). Without such a run the address is
-// the text before the first "///". The mode is the text after the last "///".
+// the text before the first "///". The mode is the text after the last "///". The address
+// comes written as common/exchange_address.h says (no run of "/" after its scheme) and is
+// given back decoded.
 Exchange parseExchange(const QString& text);
 
-// Builds the exchange argument as the main program passes it (quotes included).
+// Builds the exchange argument as the main program passes it (quotes included, the address
+// written so that it cannot hold the separator).
 QString exchangeArgument(const QString& address, const QString& target, qint64 mode);
 
 // The main program's folder, from the downloader's own folder: every "/prg/DLPRG/" taken

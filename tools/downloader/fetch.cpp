@@ -1,6 +1,8 @@
 #include "tools/downloader/fetch.h"
 
+#include "common/ini.h"
 #include "common/textfile.h"
+#include "tools/downloader/content_decoding.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -8,14 +10,25 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSaveFile>
-#include <QUrl>
+#include <QStorageInfo>
+
+#include <functional>
+#include <limits>
 
 namespace quillon::downloader {
 namespace {
 
-QNetworkRequest request(const QString& address) {
-    QNetworkRequest r(QUrl::fromUserInput(address));
+constexpr qint64 kReadPiece = 64 * 1024;
+// What Qt may hold of a reply that has not been read yet.
+constexpr qint64 kReplyBuffer = 256 * 1024;
+constexpr qint64 kUnbounded = std::numeric_limits<qint64>::max();
+
+QNetworkRequest request(const QUrl& url) {
+    QNetworkRequest r(url);
     r.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Quillon_DLPrg"));
+    // Asked for as it is: Qt then decodes nothing itself, and a compressed reply is decoded by
+    // ContentDecoder, piece by piece under the size bound.
+    r.setRawHeader("Accept-Encoding", "identity");
     r.setTransferTimeout(kTimeoutMs);
     r.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                    QNetworkRequest::NoLessSafeRedirectPolicy);
@@ -23,44 +36,173 @@ QNetworkRequest request(const QString& address) {
     return r;
 }
 
+bool isWebScheme(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1StringView("http") || scheme == QLatin1StringView("https");
+}
+
 void writeEmptyLine(const QString& path) {
     QSaveFile f(path);
-    if (f.open(QIODevice::WriteOnly)) {
+    if (openPrivate(f)) {
         f.write("\r\n");
         f.commit();
     }
 }
 
-} // namespace
+enum class Outcome {
+    Complete,    // the whole body came and was decoded
+    Stopped,     // the sink asked to stop
+    Failed,      // no connection, a network error, a body that cannot be decoded
+    Interrupted, // the event loop was told to exit (the program is being ended)
+};
 
-bool downloadToFile(QNetworkAccessManager& net, const QString& address, const QString& path) {
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    QNetworkReply* reply = net.get(request(address));
+struct Transfer {
+    Outcome outcome = Outcome::Failed;
+    int status = 0;
+};
+
+// One GET of url; the decoded body goes to sink in pieces. declared(n) is asked once, with
+// the body's declared length when it comes unencoded (-1 when unknown); false stops.
+Transfer transfer(QNetworkAccessManager& net, const QUrl& url,
+                  const std::function<bool(qint64)>& declared, const ContentDecoder::Sink& sink) {
+    QNetworkReply* reply = net.get(request(url));
+    reply->setReadBufferSize(kReplyBuffer);
+    std::unique_ptr<ContentDecoder> decoder;
+    bool stopped = false;
+    bool failed = false;
     QEventLoop loop;
-    bool writeFailed = false;
-    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
-        const QByteArray chunk = reply->readAll();
-        if (out.write(chunk) != chunk.size())
-            writeFailed = true;
-    });
+    const auto begin = [&] {
+        if (decoder)
+            return;
+        decoder = std::make_unique<ContentDecoder>(reply->rawHeader("Content-Encoding"));
+        if (!decoder->valid()) {
+            failed = true;
+            return;
+        }
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (declared &&
+            !declared(decoder->identity() && length.isValid() ? length.toLongLong() : -1))
+            stopped = true;
+    };
+    const auto take = [&] {
+        begin();
+        while (!stopped && !failed && reply->bytesAvailable() > 0) {
+            const QByteArray piece = reply->read(kReadPiece);
+            if (!decoder->feed(piece.constData(), piece.size(), sink)) {
+                if (decoder->sinkStopped())
+                    stopped = true;
+                else
+                    failed = true;
+            }
+        }
+        if (stopped || failed)
+            loop.quit();
+    };
+    QObject::connect(reply, &QNetworkReply::readyRead, &loop, take);
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished())
         loop.exec();
-    const QByteArray rest = reply->readAll();
-    if (out.write(rest) != rest.size())
-        writeFailed = true;
-    if (!reply->isFinished()) {
+    Transfer t;
+    const bool finished = reply->isFinished();
+    if (!stopped && !failed && finished)
+        take();
+    t.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (stopped)
+        t.outcome = Outcome::Stopped;
+    else if (failed)
+        t.outcome = Outcome::Failed;
+    else if (!finished)
+        t.outcome = Outcome::Interrupted;
+    else if (reply->error() != QNetworkReply::NoError || !decoder || !decoder->finish())
+        t.outcome = Outcome::Failed;
+    else
+        t.outcome = Outcome::Complete;
+    reply->abort();
+    reply->deleteLater();
+    return t;
+}
+
+qint64 lessFivePercent(qint64 limit, qint64 free) {
+    if (free < 0)
+        return limit;
+    return std::min(limit, free - free / 20);
+}
+
+} // namespace
+
+bool openPrivate(QSaveFile& f) {
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    if (!f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        f.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+QUrl webUrl(const QString& address) {
+    const QUrl url = QUrl::fromUserInput(address);
+    if (!url.isValid() || !isWebScheme(url) || url.host().isEmpty())
+        return {};
+    return url;
+}
+
+qint64 sizeLimitSetting(const QString& settingsFile) {
+    bool ok = false;
+    const qint64 mib =
+        ini::read(settingsFile, QStringLiteral("CONTROL"), QStringLiteral("DLSizeLimit"))
+            .trimmed()
+            .toLongLong(&ok);
+    if (!ok || mib <= 0 || mib >= (qint64(1) << 40))
+        return 0;
+    return mib << 20;
+}
+
+qint64 freeBytes(const QString& folder) {
+    const QStorageInfo info(folder);
+    if (!info.isValid() || !info.isReady())
+        return -1;
+    return info.bytesAvailable();
+}
+
+qint64 downloadLimit(qint64 setting, qint64 free) {
+    return lessFivePercent(setting > 0 ? setting : kUnbounded, free);
+}
+
+qint64 headLimit(qint64 setting, qint64 free) {
+    return lessFivePercent(setting > 0 ? setting : kDefaultHeadLimit, free);
+}
+
+bool downloadToFile(QNetworkAccessManager& net, const QString& address, const QString& path,
+                    qint64 maxBytes) {
+    const QUrl url = webUrl(address);
+    if (url.isEmpty()) {
+        writeEmptyLine(path);
+        return false;
+    }
+    QSaveFile out(path);
+    if (!openPrivate(out))
+        return false;
+    qint64 written = 0;
+    bool writeFailed = false;
+    const Transfer t = transfer(
+        net, url, [&](qint64 length) { return length <= maxBytes; },
+        [&](const char* data, qsizetype size) {
+            if (size > maxBytes - written)
+                return false; // over the bound
+            if (out.write(data, size) != size) {
+                writeFailed = true;
+                return false;
+            }
+            written += size;
+            return true;
+        });
+    if (t.outcome == Outcome::Interrupted) {
         // Ended from outside in the middle: nothing is left behind.
-        reply->abort();
-        reply->deleteLater();
         out.cancelWriting();
         return false;
     }
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const bool ok = reply->error() == QNetworkReply::NoError && status < 400 && !writeFailed;
-    reply->deleteLater();
+    const bool ok = t.outcome == Outcome::Complete && t.status < 400 && !writeFailed;
     if (ok && out.commit())
         return true;
     out.cancelWriting();
@@ -68,28 +210,34 @@ bool downloadToFile(QNetworkAccessManager& net, const QString& address, const QS
     return false;
 }
 
-QByteArray readHead(QNetworkAccessManager& net, const QString& address, qint64 n) {
-    QNetworkReply* reply = net.get(request(address));
+QByteArray readHead(QNetworkAccessManager& net, const QString& address, qint64 n, qint64 maxBytes,
+                    bool* tooLarge) {
+    if (tooLarge)
+        *tooLarge = false;
+    const QUrl url = webUrl(address);
+    if (url.isEmpty())
+        return {};
     QByteArray got;
-    QEventLoop loop;
-    bool enough = false;
-    const auto take = [&] {
+    bool over = false;
+    transfer(net, url, {}, [&](const char* data, qsizetype size) {
         // Blocks of up to 1024 bytes, until at least n have come.
-        while (!enough && reply->bytesAvailable() > 0) {
-            got += reply->read(1024);
-            if (got.size() >= n)
-                enough = true;
+        while (size > 0 && got.size() < n) {
+            if (got.size() >= maxBytes) {
+                over = true;
+                return false;
+            }
+            const qsizetype block = std::min<qsizetype>(size, 1024);
+            got.append(data, block);
+            data += block;
+            size -= block;
         }
-        if (enough)
-            loop.quit();
-    };
-    QObject::connect(reply, &QNetworkReply::readyRead, &loop, take);
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
-        loop.exec();
-    take();
-    reply->abort();
-    reply->deleteLater();
+        return got.size() < n;
+    });
+    if (over) {
+        if (tooLarge)
+            *tooLarge = true;
+        return {};
+    }
     return got;
 }
 

@@ -19,6 +19,12 @@ TEST_F(PageFetch, StartsTheDownloaderWithTheExchangeArgumentAndWaitsForTheFile) 
     EXPECT_TRUE(QFile::exists(target));
     EXPECT_TRUE(window.Label3->isHidden());
     EXPECT_FALSE(window.Timer1->isActive());
+    // A run of "/" inside the address is written so that it cannot end the address.
+    EXPECT_FALSE(fetcher->pageFetch(QStringLiteral("http://h/a////b.gif"), target));
+    ASSERT_EQ(launcher.calls.size(), 2u);
+    EXPECT_EQ(launcher.calls[1].arguments,
+              QStringList{u'"' + QStringLiteral("http://h/a/%2F%2F%2Fb.gif///") + target +
+                          QStringLiteral("///0\"")});
 }
 
 TEST_F(PageFetch, FailuresAreReported) {

@@ -1,3 +1,4 @@
+#include "common/exchange_address.h"
 #include "tests/support/gtest_qt.h"
 #include "tools/downloader/exchange.h"
 #include "tools/downloader/fetch.h"
@@ -39,6 +40,34 @@ TEST(Exchange, ArgumentRoundTripsThroughTheQuotes) {
     EXPECT_EQ(e.target, QStringLiteral("/tmp/q dir/ramdl.tmp"));
     EXPECT_EQ(unquote(QStringLiteral("\"")), QString());
     EXPECT_EQ(unquote(QStringLiteral("plain")), QStringLiteral("plain"));
+}
+
+TEST(Exchange, AddressesWithRunsOfSlashesComeBackWhole) {
+    const QString target = QStringLiteral("/app dir/Temp.gif");
+    for (const char* address : {
+             "http://h/a////b.gif",          // a run that reads as the separator
+             "http://h/p////app dir/moved",  // one that would move the target
+             "http://h/d//",                 // ending in a run
+             "http://h/d/",                  // ending in one "/"
+             "http:///x",                    // a run right after the scheme
+             "http://h/a///5",               // a run and a number, like a mode
+             "http://h/%2F%2f%25%252F%2//%", // the escapes themselves, and cut ones
+             "h//a////b",                    // no scheme
+             "a///b://c////d",               // not a scheme before "://"
+         }) {
+        const QString a = QString::fromUtf8(address);
+        const QString arg = exchangeArgument(a, target, 0);
+        // Past the scheme's "//", the written address holds no "//".
+        const QString written = arg.mid(1, arg.indexOf(QStringLiteral("///") + target) - 1);
+        EXPECT_FALSE(
+            written.mid(quillon::exchangeSchemeLength(written)).contains(QStringLiteral("//")))
+            << address;
+        const Exchange e = parseExchange(unquote(arg));
+        EXPECT_TRUE(e.valid) << address;
+        EXPECT_EQ(e.address, a) << address;
+        EXPECT_EQ(e.target, target) << address;
+        EXPECT_EQ(e.mode, 0) << address;
+    }
 }
 
 TEST(Exchange, AppDirIsTheFolderAboveTheProgramFolder) {
