@@ -42,11 +42,7 @@ bool isWebScheme(const QUrl& url) {
 }
 
 void writeEmptyLine(const QString& path) {
-    QSaveFile f(path);
-    if (openPrivate(f)) {
-        f.write("\r\n");
-        f.commit();
-    }
+    writePrivateFile(path, "\r\n");
 }
 
 enum class Outcome {
@@ -130,6 +126,12 @@ qint64 lessFivePercent(qint64 limit, qint64 free) {
 
 } // namespace
 
+bool writePrivateFile(const QString& path, const QByteArray& bytes) {
+    // Checked write by write, so a full disk keeps the file that was there.
+    return textfile::replaceFile(path, bytes, nullptr,
+                                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
 bool openPrivate(QSaveFile& f) {
     if (!f.open(QIODevice::WriteOnly))
         return false;
@@ -203,7 +205,9 @@ bool downloadToFile(QNetworkAccessManager& net, const QString& address, const QS
         return false;
     }
     const bool ok = t.outcome == Outcome::Complete && t.status < 400 && !writeFailed;
-    if (ok && out.commit())
+    // The last buffered bytes meet a full disk in this flush; commit() would rename the file
+    // into place whatever the flush gave.
+    if (ok && out.flush() && out.error() == QFileDevice::NoError && out.commit())
         return true;
     out.cancelWriting();
     writeEmptyLine(path);

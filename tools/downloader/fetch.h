@@ -24,6 +24,9 @@ QUrl webUrl(const QString& address);
 // Opens f for writing, readable and writable by the user only (also where it replaces a file
 // of a wider mode, whose mode QSaveFile would otherwise keep).
 bool openPrivate(QSaveFile& f);
+// Replaces path with bytes, readable by the user alone; checked write by write (a full disk
+// keeps the file that was there). false when it could not be written.
+bool writePrivateFile(const QString& path, const QByteArray& bytes);
 
 // The setting CONTROL DLSizeLimit of the settings file, in MiB, as bytes: the most one fetch
 // may take. 0 (no setting) when it is missing or not a positive whole number.

@@ -16,7 +16,6 @@
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkProxyFactory>
-#include <QSaveFile>
 #include <QTimer>
 
 #include <sys/stat.h>
@@ -83,11 +82,7 @@ int main(int argc, char** argv) {
             bool tooLarge = false;
             const QByteArray got = downloader::readHead(net, ex.address, ex.mode, limit, &tooLarge);
             if (!ended) {
-                QSaveFile f(pageFile);
-                if (downloader::openPrivate(f)) {
-                    f.write(downloader::headFileContents(got, ex.mode));
-                    f.commit();
-                }
+                downloader::writePrivateFile(pageFile, downloader::headFileContents(got, ex.mode));
                 code = tooLarge ? 1 : 0;
             }
         } else if (!ended) {
