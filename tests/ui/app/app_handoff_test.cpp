@@ -1,3 +1,4 @@
+#include "common/textfile.h"
 #include "main/browser/file_list_window.h"
 #include "main/browser/folder_browser.h"
 #include "main/browser/folder_tree.h"
@@ -108,6 +109,31 @@ TEST(AppHandOff, SeveralLinesFillTheWebListAndLeaveTheMailboxEmpty) {
     EXPECT_TRUE(rows.contains(QStringLiteral("http://a.jp/2.jpg")));
     EXPECT_EQ(t->fileList().List2->texts(), rows);
     EXPECT_TRUE(t->player().Text3->text().isEmpty());
+}
+
+// The web list is kept sorted by name; what comes from outside takes its place in that order,
+// in the window and in the saved list.
+TEST(AppHandOff, AddressesFromOutsideTakeTheirSortedPlaceInTheWebList) {
+    TestApp t;
+    t.dir.writeFile(QStringLiteral("WebList.lst"), "http://b.jp/\r\nhttp://d.jp/\r\n");
+    FileListWindow& w = t->fileList();
+    t->receiveHandOff(QStringLiteral("http://c.jp/"));
+    EXPECT_EQ(w.List1->texts(), (QStringList{QStringLiteral("http://b.jp/"),
+                                             QStringLiteral("http://c.jp/"),
+                                             QStringLiteral("http://d.jp/")}));
+    EXPECT_EQ(w.List2->texts(), w.List1->texts());
+    EXPECT_EQ(w.List1->currentRow(), 1); // the address handed over is the one selected
+
+    t->receiveHandOff(QStringLiteral("see http://e.jp/x\r\nand http://a.jp/y\r\n"));
+    const QStringList all = {QStringLiteral("http://a.jp/y"), QStringLiteral("http://b.jp/"),
+                             QStringLiteral("http://c.jp/"), QStringLiteral("http://d.jp/"),
+                             QStringLiteral("http://e.jp/x")};
+    EXPECT_EQ(w.List1->texts(), all);
+    EXPECT_EQ(w.List2->texts(), all);
+    // Back to the files: the web list is saved in that order.
+    t->receiveHandOff(QString());
+    ASSERT_EQ(w.listMode, 0);
+    EXPECT_EQ(textfile::readLines(t.dir.path() + QStringLiteral("WebList.lst")), all);
 }
 
 TEST(AppHandOff, MailboxFieldChangeOpensTheText) {
