@@ -195,6 +195,42 @@ TEST(AppExit, ExitStoresTheItemAndTheNextStartResumesIt) {
     EXPECT_EQ(next->fileList().Dir1->path(), media.filePath(QStringLiteral("p")));
 }
 
+// In web mode the row is an address: the exit stores that address and the next start
+// shows the web list with it opened again; an address the web list no longer holds (one
+// opened from the link view) is opened as from outside.
+TEST(AppExit, AnAddressShownInWebModeIsStoredAsItselfAndResumed) {
+    const QString address = QStringLiteral("http://127.0.0.1:9/clips/b.mpg");
+    const QByteArray webList = "http://127.0.0.1:9/a.mpg\r\n" + address.toUtf8() + "\r\n";
+    QByteArray stored;
+    {
+        TestApp t;
+        t.dir.writeFile(QStringLiteral("WebList.lst"), webList);
+        t->folderBrowser()->switchMode(1);
+        ASSERT_TRUE(t->folderBrowser()->selectFullPath(address));
+        ASSERT_EQ(t->item().currentName, address);
+        t->player().close();
+        QFile f(t->paths().settingsPath());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        stored = f.readAll();
+    }
+    EXPECT_TRUE(stored.contains("StartFile=" + address.toUtf8() + "\r\n")) << stored.constData();
+    for (const QByteArray& list : {webList, QByteArray("http://127.0.0.1:9/a.mpg\r\n")}) {
+        TestApp::Options o;
+        o.settingsIni = stored;
+        o.start = false;
+        TestApp next(o);
+        next.dir.writeFile(QStringLiteral("WebList.lst"), list);
+        next.start();
+        FileListWindow& w = next->fileList();
+        EXPECT_EQ(w.listMode, 1);
+        EXPECT_EQ(w.List1->texts(), (QStringList{QStringLiteral("http://127.0.0.1:9/a.mpg"), address}));
+        EXPECT_EQ(w.List1->currentRow(), 1);
+        EXPECT_EQ(next->item().currentName, address);
+        ASSERT_FALSE(next.engineFactory.olders.empty());
+        EXPECT_EQ(next.engineFactory.olders[0]->fileNameValue, address);
+    }
+}
+
 TEST(AppParts, EndOfMediaMovesToTheNextRow) {
     QTemporaryDir media;
     touch(media.filePath(QStringLiteral("a.mpg")));
