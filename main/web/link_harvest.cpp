@@ -185,7 +185,10 @@ QString decodePage(const QByteArray& bytes) {
     const QByteArray named = declaredCharset(bytes);
     if ((named == "utf-8" || named == "utf8") && isValidUtf8(bytes))
         return QString::fromUtf8(bytes);
-    if (!named.isEmpty() && named != "utf-8" && named != "utf8") {
+    // A page whose <meta> could be read as ASCII is in no 16- or 32-bit code, whatever it says.
+    const bool wide = named.startsWith("utf-16") || named.startsWith("utf-32") ||
+                      named.startsWith("ucs") || named == "unicode";
+    if (!named.isEmpty() && !wide && named != "utf-8" && named != "utf8") {
         QString text;
         if (decodeStrictly(codecNamed(named), bytes, &text))
             return text;

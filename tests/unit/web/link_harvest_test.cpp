@@ -255,6 +255,9 @@ TEST(PageText, PagesInOtherCodesGiveLinksWithoutReplacementCharacters) {
         // Shift-JIS (the page's lines that are not UTF-8 stay Shift-JIS).
         {"shift-jis", QByteArray("<a href=\"http://h/\x93\xfa\x96\x7b.html\">\n"),
          QStringLiteral("http://h/\u65e5\u672c.html")},
+        // A page naming a 16-bit code is not in one (its <meta> was read as ASCII).
+        {"named utf-16", QByteArray("<meta charset=\"utf-16\"><a href=\"http://h/caf\xe9.html\">\n"),
+         cafe},
         // EUC-JP named in the page.
         {"named euc-jp",
          QByteArray("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=EUC-JP\">"
