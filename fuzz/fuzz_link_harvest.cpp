@@ -70,5 +70,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     LinkList list;
     attributePass(text, QStringLiteral("HREF="), base, patterns, rules, list);
     bareAddressPass(text, patterns, rules, list);
+
+    // The page file's bytes as read from disk, in whatever code: the joined text holds no
+    // line end and no listed link holds a NUL.
+    const QByteArray bytes(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
+    const QString joined = joinPageLines(decodePage(bytes));
+    QUILLON_FUZZ_CHECK(!joined.contains(u'\n') && !joined.contains(u'\r'));
+    for (const QString& l : harvestText(joined, base, patterns, rules))
+        QUILLON_FUZZ_CHECK(!l.contains(QChar(u'\0')));
     return 0;
 }

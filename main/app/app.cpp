@@ -300,7 +300,15 @@ void App::resume() {
     player_->show();
     fileList_->repaint();
     player_->repaint();
-    folderBrowser_->selectFullPath(settings_.StartFile);
+    if (isWebStartFile(settings_.StartFile)) {
+        // An address shown in web mode: back to the web list and that row; an address no
+        // longer listed there (one from the link view) is opened as from outside.
+        folderBrowser_->switchMode(1);
+        if (!folderBrowser_->selectFullPath(settings_.StartFile))
+            openFromOutside(settings_.StartFile);
+    } else {
+        folderBrowser_->selectFullPath(settings_.StartFile);
+    }
     if (!startEntry_.isEmpty() && startupHooks.selectArchiveEntryAtStartup)
         startupHooks.selectArchiveEntryAtStartup(startEntry_);
     if (engines_.flash)

@@ -21,6 +21,7 @@ void App::buildPictures() {
     pictureMenu_ = new PictureMenu(*player_, *pictures_, this);
     pictureEffects_ =
         new PictureEffects(pictureMenu_->PicEffect0, *player_, *pictures_, services_.dialogs, this);
+    pictureEffects_->fileListWindow = fileList_.get();
     pictures_->hooks.dialogs = services_.dialogs;
     pictures_->hooks.appDir = paths_.appDir;
     pictures_->hooks.showProperties = [this](const QString& path) {

@@ -53,13 +53,11 @@ void App::wireOpenTargets() {
     t.selectFullPath = [this](const QString& path) { return folderBrowser_->selectFullPath(path); };
     t.relistFolder = [this] { folderBrowser_->listFolder(); };
     t.isFolder = [](const QString& path) { return QFileInfo(path).isDir(); };
-    t.appendToPlayList = [w](const QString& text) {
-        w->List1->addItem(text);
-        w->List2->addItem(text);
-    };
-    t.selectLastPlayListEntry = [w] {
-        if (w->List1->count() > 0)
-            w->List1->setCurrentRow(w->List1->count() - 1);
+    // The web list is kept sorted by name, so an address from outside goes to its place.
+    t.addToPlayList = [w](const QString& text) { return w->insertSortedPair(text, text); };
+    t.selectPlayListEntry = [w](int row) {
+        if (row >= 0 && row < w->List1->count())
+            w->List1->setCurrentRow(row);
     };
     t.playListFirstEntryEmpty = [w] {
         return w->List1->count() == 0 || w->List1->item(0)->text().isEmpty();

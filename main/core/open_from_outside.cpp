@@ -119,8 +119,10 @@ void openFromOutside(const QString& text, const OpenTargets& t) {
     }
     case OutsideKind::WebAll:
         call(t.switchToWebMode);
-        call(t.appendToPlayList, r.text);
-        call(t.selectLastPlayListEntry);
+        if (t.addToPlayList) {
+            const int row = t.addToPlayList(r.text);
+            call(t.selectPlayListEntry, row);
+        }
         call(t.openLinkView, r.text);
         call(t.harvestLinks, r.text, QStringLiteral("*"));
         break;
@@ -128,17 +130,18 @@ void openFromOutside(const QString& text, const OpenTargets& t) {
         call(t.switchToWebMode);
         call(t.setMailboxSilently, r.text);
         for (const QString& a : r.addresses)
-            call(t.appendToPlayList, a);
+            if (t.addToPlayList)
+                t.addToPlayList(a);
         call(t.alignPathList);
         call(t.setMailboxSilently, QString());
         break;
     case OutsideKind::WebUrl: {
         call(t.switchToWebMode);
-        call(t.appendToPlayList, r.text);
+        const int row = t.addToPlayList ? t.addToPlayList(r.text) : -1;
         call(t.refreshPlayList);
         const bool expanded = t.expandRange && t.expandRange(r.text);
         if (!expanded && !(t.playListFirstEntryEmpty && t.playListFirstEntryEmpty()))
-            call(t.selectLastPlayListEntry);
+            call(t.selectPlayListEntry, row);
         break;
     }
     }

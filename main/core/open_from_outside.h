@@ -67,9 +67,10 @@ struct OpenTargets {
     std::function<void()> relistFolder;
     // Whether a local path is an existing folder.
     std::function<bool(const QString& path)> isFolder;
-    // Appends an address to the file list (web mode keeps the address in both lists).
-    std::function<void(const QString& text)> appendToPlayList;
-    std::function<void()> selectLastPlayListEntry; // select the appended entry (which opens it)
+    // Puts an address into the file list in its sorted place (web mode keeps the address in
+    // both lists); returns its row.
+    std::function<int(const QString& text)> addToPlayList;
+    std::function<void(int row)> selectPlayListEntry; // select that row (which opens it)
     std::function<bool()> playListFirstEntryEmpty;
     std::function<void()> refreshPlayList;
     std::function<void()> alignPathList; // the path list made to match the file list

@@ -24,7 +24,16 @@ QString locationToStartFile(const QString& location) {
     return location;
 }
 
+bool isWebStartFile(const QString& startFile) {
+    return startFile.startsWith(QLatin1StringView("http://"), Qt::CaseInsensitive) ||
+           startFile.startsWith(QLatin1StringView("https://"), Qt::CaseInsensitive);
+}
+
 QString resumeStartFile(const ResumeItemFacts& f) {
+    // A web-mode entry is a whole address (or a path given in its place): the folder shown
+    // has no part in it, and joined to it the address would open nowhere.
+    if (f.webMode && !f.currentName.isEmpty())
+        return f.currentName;
     if (f.webMode)
         return folderAndName(f.currentFolder, f.currentName);
     if (f.archiveFrameShown)

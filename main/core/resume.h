@@ -29,7 +29,11 @@ struct ResumeItemFacts {
 };
 
 // StartFile by the first rule that applies: web mode, the archive frame, then by item kind.
+// In web mode the list's entry is the address itself, stored as it is.
 QString resumeStartFile(const ResumeItemFacts& facts);
+
+// Whether a StartFile is a web address (resumed from the web list, not from a folder).
+bool isWebStartFile(const QString& startFile);
 
 // The embedded browser's location as something Open from outside can open again: a file URL
 // becomes its local path; any other address is kept as it is.

@@ -434,11 +434,15 @@ void SettingsDialog::buildPage9(QWidget* page) {
                                                  u"ずっと状態表示( \"？\" )",
                                                  u"スキップ( > )",
                                                  u"スキップ２( >> )"};
+    // One frame per action, captioned with the action, holding its assignment field.
     for (int i = 0; i < kKeyActionCount; ++i) {
+        keyFrames[i] = new QGroupBox(QString::fromUtf16(captions[i]));
+        keyFrames[i]->setObjectName(QStringLiteral("KeyFrame(%1)").arg(i));
+        auto* inner = new QHBoxLayout(keyFrames[i]);
+        inner->setContentsMargins(6, 2, 6, 4);
         Text14[i] = field(QStringLiteral("Text14(%1)").arg(i));
-        const int row = i % 9, col = (i / 9) * 2;
-        g->addWidget(new QLabel(QString::fromUtf16(captions[i])), row, col);
-        g->addWidget(Text14[i], row, col + 1);
+        inner->addWidget(Text14[i]);
+        g->addWidget(keyFrames[i], i % 9, i / 9);
     }
     v->addWidget(f24);
     v->addStretch(1);

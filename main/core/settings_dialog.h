@@ -148,6 +148,7 @@ public:
     QComboBox* Combo2 = nullptr;
     // Page 9.
     std::array<QLineEdit*, kKeyActionCount> Text14{};
+    std::array<QGroupBox*, kKeyActionCount> keyFrames{}; // one frame per action, around Text14(i)
     QTimer* Timer1 = nullptr;
     // Page 10.
     QPlainTextEdit* Text4 = nullptr;

@@ -23,12 +23,23 @@ QStringList buildScriptTable(const QString& scriptDir) {
     QStringList table;
     QDir dir(scriptDir);
     QStringList names = dir.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+    // The ".ini" beside a script is found whatever the case of either name ("ABC.HTM" with
+    // "abc.ini"): scripts come from systems whose file names ignore case. A name written
+    // exactly like the script's goes first.
+    const auto iniOf = [&names](const QString& script) {
+        const QString exact = script.left(script.size() - 4) + QStringLiteral(".ini");
+        if (names.contains(exact))
+            return exact;
+        for (const QString& n : names)
+            if (n.compare(exact, Qt::CaseInsensitive) == 0)
+                return n;
+        return exact;
+    };
     for (const QString& name : names) {
         if (!wildcardMatch(name.toLower(), QStringLiteral("*.htm")))
             continue;
         bool ok = false;
-        const QStringList lines =
-            textfile::readLines(dir.filePath(name.left(name.size() - 4) + QStringLiteral(".ini")), &ok);
+        const QStringList lines = textfile::readLines(dir.filePath(iniOf(name)), &ok);
         if (!ok)
             continue;
         for (const QString& l : lines) {

@@ -92,6 +92,8 @@ void PictureEffects::busy(bool on) {
     window_.Image3->setCursor(cursor);
     if (on) {
         window_.repaint();
+        if (fileListWindow)
+            fileListWindow->repaint();
         QCoreApplication::processEvents();
     }
 }

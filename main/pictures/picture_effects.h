@@ -7,6 +7,7 @@
 
 class QAction;
 class QMenu;
+class QWidget;
 
 namespace quillon {
 
@@ -35,6 +36,10 @@ public:
     QAction* PicEffect03 = nullptr;
     QAction* PicEffect04 = nullptr;
     QAction* PicEffect05 = nullptr;
+
+    // The file-list window, repainted with the player window when the busy cursor goes on
+    // (none: only the player window).
+    QWidget* fileListWindow = nullptr;
 
 private:
     void busy(bool on);

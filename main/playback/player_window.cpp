@@ -42,26 +42,10 @@ protected:
     }
 };
 
-// The bottom bar paints its etched separators itself.
+// The bar of buttons below the views.
 class BottomBar : public QWidget {
 public:
-    BottomBar(PlayerWindow* owner, QWidget* parent) : QWidget(parent), owner_(owner) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        const int tpp = owner_->twipsPerPixel();
-        const int bottom = PlayerWindow::kSeparatorHeightTwips / tpp;
-        for (int xTw : PlayerWindow::kSeparatorTwips) {
-            p.setPen(palette().color(QPalette::Dark));
-            p.drawLine(xTw / tpp, 0, xTw / tpp, bottom);
-            p.setPen(palette().color(QPalette::Light));
-            p.drawLine((xTw + 15) / tpp, 0, (xTw + 15) / tpp, bottom);
-        }
-    }
-
-private:
-    PlayerWindow* owner_;
+    BottomBar(PlayerWindow*, QWidget* parent) : QWidget(parent) {}
 };
 
 enum class Glyph { Play, Pause, Stop };
@@ -379,6 +363,19 @@ void PlayerWindow::layOutViews() {
     bottomBar->setGeometry(0, h - kBottomBarPixels, w, kBottomBarPixels);
     placeBottomBar();
     placeWebBar();
+}
+
+void PlayerWindow::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    // Each separator: a line in the shadow colour and one in the highlight colour beside it.
+    QPainter p(this);
+    const int bottom = kSeparatorHeightTwips / tpp_;
+    for (int xTw : kSeparatorTwips) {
+        p.setPen(palette().color(QPalette::Dark));
+        p.drawLine(xTw / tpp_, 0, xTw / tpp_, bottom);
+        p.setPen(palette().color(QPalette::Light));
+        p.drawLine((xTw + 15) / tpp_, 0, (xTw + 15) / tpp_, bottom);
+    }
 }
 
 void PlayerWindow::placeBottomBar() {

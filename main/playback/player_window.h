@@ -142,7 +142,7 @@ public:
     // A slot entry's caption before the slot holds anything: "　＜空データ１＞" for slot 1.
     static QString emptySlotCaption(int slot);
 
-    // Fixed x positions (twips) of the etched separators along the bottom bar's top edge.
+    // Fixed x positions (twips) of the etched separators along the window's top edge.
     static constexpr std::array<int, 4> kSeparatorTwips{2250, 3750, 4780, 5810};
     static constexpr int kSeparatorHeightTwips = 180;
     static constexpr int kViewLeftTwips = 200;
@@ -152,6 +152,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // The etched separators along the top edge.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void buildBottomBar();

@@ -1,6 +1,12 @@
 #include "main/web/link_harvest.h"
 
+#include "common/textfile.h"
 #include "common/wildcard.h"
+
+#include <QStringDecoder>
+#include <QTextCodec>
+
+#include <cctype>
 
 namespace quillon {
 namespace {
@@ -82,16 +88,127 @@ void LinkList::clear() {
 }
 
 QString joinPageLines(const QString& fileText) {
+    // CR LF, LF and a lone CR each end a line; the lines are joined without separator, so
+    // every line end simply goes.
     QString out;
     out.reserve(fileText.size());
-    for (qsizetype i = 0; i < fileText.size(); ++i) {
-        const QChar c = fileText[i];
-        if (c == u'\r') {
-            if (i + 1 < fileText.size() && fileText[i + 1] == u'\n')
-                ++i;
+    for (const QChar c : fileText)
+        if (c != u'\r' && c != u'\n')
+            out += c;
+    return out;
+}
+
+QByteArray declaredCharset(const QByteArray& bytes) {
+    // Only the head of the page is looked at, as a browser does.
+    const QByteArray head = bytes.left(4096).toLower();
+    qsizetype at = 0;
+    for (;;) {
+        const qsizetype meta = head.indexOf("<meta", at);
+        if (meta < 0)
+            return {};
+        const qsizetype close = head.indexOf('>', meta);
+        const QByteArray tag = head.mid(meta, close < 0 ? -1 : close - meta);
+        at = meta + 5;
+        const qsizetype cs = tag.indexOf("charset");
+        if (cs < 0)
             continue;
-        }
-        out += c;
+        qsizetype i = cs + 7;
+        while (i < tag.size() && (tag[i] == ' ' || tag[i] == '\t'))
+            ++i;
+        if (i >= tag.size() || tag[i] != '=')
+            continue;
+        ++i;
+        while (i < tag.size() && (tag[i] == ' ' || tag[i] == '\t' || tag[i] == '"' ||
+                                  tag[i] == '\''))
+            ++i;
+        qsizetype e = i;
+        while (e < tag.size() && (std::isalnum(static_cast<unsigned char>(tag[e])) ||
+                                  tag[e] == '-' || tag[e] == '_' || tag[e] == ':' ||
+                                  tag[e] == '.'))
+            ++e;
+        if (e > i)
+            return tag.mid(i, e - i);
+    }
+}
+
+namespace {
+
+QTextCodec* codecNamed(const QByteArray& name) {
+    // As browsers do: the Latin-1 names stand for Windows-1252, Shift-JIS for its Windows form.
+    if (name == "iso-8859-1" || name == "latin1" || name == "us-ascii" || name == "ascii")
+        return QTextCodec::codecForName("windows-1252");
+    if (name == "shift_jis" || name == "shift-jis" || name == "sjis" || name == "x-sjis" ||
+        name == "windows-31j" || name == "cp932" || name == "ms_kanji")
+        if (QTextCodec* c = QTextCodec::codecForName("Windows-31J"))
+            return c;
+    return QTextCodec::codecForName(name);
+}
+
+bool isValidUtf8(QByteArrayView bytes) {
+    QStringDecoder d(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString ignored = d.decode(bytes);
+    return !d.hasError();
+}
+
+// The text of bytes in codec, or false when some byte does not belong to it.
+bool decodeStrictly(QTextCodec* codec, const QByteArray& bytes, QString* out) {
+    if (!codec)
+        return false;
+    // Some codecs count what they could not read, others only put U+FFFD in its place (no
+    // code read here has a character of its own for U+FFFD).
+    QTextCodec::ConverterState state;
+    *out = codec->toUnicode(bytes.constData(), bytes.size(), &state);
+    return state.invalidChars == 0 && state.remainingChars == 0 && !out->contains(QChar(0xFFFD));
+}
+
+QString decodePageLine(const QByteArray& line, bool utf8First) {
+    if (utf8First && isValidUtf8(line))
+        return QString::fromUtf8(line);
+    QString text;
+    if (decodeStrictly(codecNamed("shift_jis"), line, &text))
+        return text;
+    if (QTextCodec* latin = QTextCodec::codecForName("windows-1252"))
+        return latin->toUnicode(line);
+    return QString::fromLatin1(line);
+}
+
+} // namespace
+
+QString decodePage(const QByteArray& bytes) {
+    if (textfile::isUtf16(bytes))
+        return textfile::decode(bytes);
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.mid(3));
+    const bool utf8First = textfile::systemCodePage() == textfile::CodePage::Utf8;
+    if (utf8First && isValidUtf8(bytes))
+        return QString::fromUtf8(bytes);
+    const QByteArray named = declaredCharset(bytes);
+    if ((named == "utf-8" || named == "utf8") && isValidUtf8(bytes))
+        return QString::fromUtf8(bytes);
+    // A page whose <meta> could be read as ASCII is in no 16- or 32-bit code, whatever it says.
+    const bool wide = named.startsWith("utf-16") || named.startsWith("utf-32") ||
+                      named.startsWith("ucs") || named == "unicode";
+    if (!named.isEmpty() && !wide && named != "utf-8" && named != "utf8") {
+        QString text;
+        if (decodeStrictly(codecNamed(named), bytes, &text))
+            return text;
+    }
+    // Line by line, so one line in another code does not spoil the others. CR and LF are the
+    // same byte in every code read here.
+    QString out;
+    qsizetype start = 0;
+    while (start <= bytes.size()) {
+        qsizetype end = start;
+        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r')
+            ++end;
+        out += decodePageLine(bytes.mid(start, end - start), utf8First);
+        if (end >= bytes.size())
+            break;
+        qsizetype next = end + 1;
+        if (bytes[end] == '\r' && next < bytes.size() && bytes[next] == '\n')
+            ++next;
+        out += QString::fromLatin1(bytes.mid(end, next - end));
+        start = next;
     }
     return out;
 }
@@ -143,6 +260,9 @@ QString resolveParentSteps(const QString& link) {
 
 bool admitLink(QString l, const CategoryPatterns& patterns, const HarvestRules& rules,
                LinkList& list) {
+    // A NUL byte belongs to no address, and the list files could not hold it.
+    if (l.contains(QChar(u'\0')))
+        return false;
     // Parent steps: "a/b/../c" becomes "a/c".
     if (containsParentStep(l))
         l = resolveParentSteps(l);

@@ -47,8 +47,19 @@ private:
     QSet<QString> set_;
 };
 
-// The page file's text: its lines (ended by CR LF or a lone CR) joined without separator.
+// The page file's text: its lines (ended by CR LF, LF or a lone CR) joined without separator.
 QString joinPageLines(const QString& fileText);
+
+// The charset a page names for itself in a <meta> tag near its start ("charset=..." in either
+// form of the tag), lower case; empty when it names none.
+QByteArray declaredCharset(const QByteArray& bytes);
+
+// The text of a page file's bytes, line ends kept. A byte-order mark decides first; a page
+// that is valid UTF-8 is UTF-8; a page naming a charset this program knows is read in it;
+// otherwise each line is UTF-8 when it is valid UTF-8, else Shift-JIS (CP932) when it is valid
+// Shift-JIS, else Windows-1252 (the Latin-1 of old pages), so no link gets U+FFFD from a byte
+// neither of the first two reads.
+QString decodePage(const QByteArray& bytes);
 
 // The fixed replacements run over the page text before the passes.
 QString normalisePageText(const QString& text, bool https);

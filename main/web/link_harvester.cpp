@@ -191,17 +191,17 @@ void LinkHarvester::harvestPage(const CategoryPatterns& patterns, const QString&
     const auto mayComeRight = [](textfile::ReadStatus s) {
         return s == textfile::ReadStatus::Missing || s == textfile::ReadStatus::Unreadable;
     };
-    textfile::ReadStatus status = textfile::ReadStatus::Ok;
-    QString fileText = textfile::read(page, &status);
+    QByteArray bytes;
+    textfile::ReadStatus status = textfile::readBytes(page, &bytes);
     for (int i = 0; mayComeRight(status) && i < kReadRetries && clock; ++i) {
         clock->waitWithEvents(100);
-        fileText = textfile::read(page, &status);
+        status = textfile::readBytes(page, &bytes);
     }
     if (status == textfile::ReadStatus::TooLarge) {
         sayTooLarge();
         return;
     }
-    const QString text = joinPageLines(fileText);
+    const QString text = joinPageLines(decodePage(bytes));
 
     QString base = baseAddressOf(address);
     if (isLocalPath(address)) {

@@ -25,8 +25,10 @@ MsgAnswer FakeDialogs::message(const QString& text, const QString& title, MsgBut
     }
 }
 
-QString FakeDialogs::input(const QString& prompt, const QString& title, const QString&, QWidget*) {
+QString FakeDialogs::input(const QString& prompt, const QString& title, const QString& initial,
+                          QWidget*) {
     shown.push_back({QStringLiteral("input"), title, prompt});
+    inputDefaults << initial;
     if (inputs.empty())
         return {};
     const QString s = inputs.front();

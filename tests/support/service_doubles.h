@@ -30,6 +30,7 @@ public:
     std::vector<Shown> shown;
     std::deque<MsgAnswer> answers;
     std::deque<QString> inputs;
+    QStringList inputDefaults; // the default text of every input box shown, in order
     std::deque<QString> paths; // answers of file and folder dialogs
 
     MsgAnswer message(const QString& text, const QString& title, MsgButtons buttons, MsgIcon icon,

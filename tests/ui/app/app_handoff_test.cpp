@@ -1,3 +1,4 @@
+#include "common/textfile.h"
 #include "main/browser/file_list_window.h"
 #include "main/browser/folder_browser.h"
 #include "main/browser/folder_tree.h"
@@ -110,6 +111,31 @@ TEST(AppHandOff, SeveralLinesFillTheWebListAndLeaveTheMailboxEmpty) {
     EXPECT_TRUE(t->player().Text3->text().isEmpty());
 }
 
+// The web list is kept sorted by name; what comes from outside takes its place in that order,
+// in the window and in the saved list.
+TEST(AppHandOff, AddressesFromOutsideTakeTheirSortedPlaceInTheWebList) {
+    TestApp t;
+    t.dir.writeFile(QStringLiteral("WebList.lst"), "http://b.jp/\r\nhttp://d.jp/\r\n");
+    FileListWindow& w = t->fileList();
+    t->receiveHandOff(QStringLiteral("http://c.jp/"));
+    EXPECT_EQ(w.List1->texts(), (QStringList{QStringLiteral("http://b.jp/"),
+                                             QStringLiteral("http://c.jp/"),
+                                             QStringLiteral("http://d.jp/")}));
+    EXPECT_EQ(w.List2->texts(), w.List1->texts());
+    EXPECT_EQ(w.List1->currentRow(), 1); // the address handed over is the one selected
+
+    t->receiveHandOff(QStringLiteral("see http://e.jp/x\r\nand http://a.jp/y\r\n"));
+    const QStringList all = {QStringLiteral("http://a.jp/y"), QStringLiteral("http://b.jp/"),
+                             QStringLiteral("http://c.jp/"), QStringLiteral("http://d.jp/"),
+                             QStringLiteral("http://e.jp/x")};
+    EXPECT_EQ(w.List1->texts(), all);
+    EXPECT_EQ(w.List2->texts(), all);
+    // Back to the files: the web list is saved in that order.
+    t->receiveHandOff(QString());
+    ASSERT_EQ(w.listMode, 0);
+    EXPECT_EQ(textfile::readLines(t.dir.path() + QStringLiteral("WebList.lst")), all);
+}
+
 TEST(AppHandOff, MailboxFieldChangeOpensTheText) {
     QTemporaryDir media;
     TestApp t;
@@ -167,6 +193,42 @@ TEST(AppExit, ExitStoresTheItemAndTheNextStartResumesIt) {
     EXPECT_EQ(next->item().kind, ItemKind::Picture);
     EXPECT_EQ(next->item().picturePath, picture);
     EXPECT_EQ(next->fileList().Dir1->path(), media.filePath(QStringLiteral("p")));
+}
+
+// In web mode the row is an address: the exit stores that address and the next start
+// shows the web list with it opened again; an address the web list no longer holds (one
+// opened from the link view) is opened as from outside.
+TEST(AppExit, AnAddressShownInWebModeIsStoredAsItselfAndResumed) {
+    const QString address = QStringLiteral("http://127.0.0.1:9/clips/b.mpg");
+    const QByteArray webList = "http://127.0.0.1:9/a.mpg\r\n" + address.toUtf8() + "\r\n";
+    QByteArray stored;
+    {
+        TestApp t;
+        t.dir.writeFile(QStringLiteral("WebList.lst"), webList);
+        t->folderBrowser()->switchMode(1);
+        ASSERT_TRUE(t->folderBrowser()->selectFullPath(address));
+        ASSERT_EQ(t->item().currentName, address);
+        t->player().close();
+        QFile f(t->paths().settingsPath());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        stored = f.readAll();
+    }
+    EXPECT_TRUE(stored.contains("StartFile=" + address.toUtf8() + "\r\n")) << stored.constData();
+    for (const QByteArray& list : {webList, QByteArray("http://127.0.0.1:9/a.mpg\r\n")}) {
+        TestApp::Options o;
+        o.settingsIni = stored;
+        o.start = false;
+        TestApp next(o);
+        next.dir.writeFile(QStringLiteral("WebList.lst"), list);
+        next.start();
+        FileListWindow& w = next->fileList();
+        EXPECT_EQ(w.listMode, 1);
+        EXPECT_EQ(w.List1->texts(), (QStringList{QStringLiteral("http://127.0.0.1:9/a.mpg"), address}));
+        EXPECT_EQ(w.List1->currentRow(), 1);
+        EXPECT_EQ(next->item().currentName, address);
+        ASSERT_FALSE(next.engineFactory.olders.empty());
+        EXPECT_EQ(next.engineFactory.olders[0]->fileNameValue, address);
+    }
 }
 
 TEST(AppParts, EndOfMediaMovesToTheNextRow) {

@@ -320,16 +320,18 @@ TEST(ExitSequence, WebListIsSavedOnlyInPlainWebMode) {
     }
 }
 
-TEST(ExitSequence, WebModeStoresFolderAndName) {
+// The web list's row is the address; the folder shown beside it has no part in it (the
+// browser has gone on to another page, which is not what the list holds).
+TEST(ExitSequence, WebModeStoresTheAddressOfTheRow) {
     Rig r;
     r.webMode = true;
     r.item.kind = ItemKind::WebPage;
     r.item.currentFolder = QStringLiteral("/home/u");
     r.item.currentName = QStringLiteral("http://example.com/a.html");
-    r.player.location = QStringLiteral("http://example.com/a.html");
+    r.player.location = QStringLiteral("http://example.com/b.html");
     r.run();
     EXPECT_EQ(r.ini(QStringLiteral("Start"), QStringLiteral("StartFile")),
-              QStringLiteral("/home/u/http://example.com/a.html"));
+              QStringLiteral("http://example.com/a.html"));
 }
 
 // The exit is killed after the options were written but before the histories: the settings

@@ -331,12 +331,77 @@ TEST_F(PictureDisplay, AskedValuesOfTheEffects) {
     EXPECT_EQ(fakes.dialogs.shown.back().title, QStringLiteral("明るさレベル"));
     EXPECT_EQ(fakes.dialogs.shown.back().text,
               QStringLiteral("明るさレベル(-255～255)を入力してください。(単位:レベル)"));
+    EXPECT_EQ(fakes.dialogs.inputDefaults.value(0), QStringLiteral("10"));
     fakes.dialogs.inputs = {QStringLiteral("1000")};
     fx.run(0, 6);
     EXPECT_EQ(pictures->workingPicture().pixel(7, 7), qRgb(255, 255, 255));
+
+    // The mosaic on a picture whose every pixel differs, so the block size shows.
+    QImage ramp(8, 8, QImage::Format_RGB32);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            ramp.setPixel(x, y, qRgb(x * 30, y * 30, 100));
+    ASSERT_TRUE(ramp.save(file(QStringLiteral("ramp.bmp")), "BMP"));
+    pictures->showStandardPicture(file(QStringLiteral("ramp.bmp")), QSize(15000, 15000), 0);
+    ASSERT_EQ(pictures->workingPicture().pixel(3, 3), qRgb(90, 90, 100));
     fakes.dialogs.inputs = {QStringLiteral("3.5")}; // rounds to 4
     fx.run(2, 6);
+    EXPECT_EQ(fakes.dialogs.shown.back().kind, QStringLiteral("input"));
     EXPECT_EQ(fakes.dialogs.shown.back().title, QStringLiteral("モザイクのブロックサイズ"));
-    EXPECT_EQ(pictures->workingPicture().pixel(0, 0), qRgb(255, 255, 255));
+    EXPECT_EQ(fakes.dialogs.shown.back().text,
+              QStringLiteral("モザイクのブロックサイズを入力してください。(単位:ピクセル)"));
+    EXPECT_EQ(fakes.dialogs.inputDefaults.last(), QStringLiteral("2"));
+    const QImage m = pictures->workingPicture();
+    // 4 x 4 blocks of the mean of their pixels (0, 30, 60, 90 give 45).
+    for (const QPoint& p : {QPoint(0, 0), QPoint(3, 0), QPoint(0, 3), QPoint(3, 3)})
+        EXPECT_EQ(m.pixel(p), qRgb(45, 45, 100)) << p.x() << "," << p.y();
+    EXPECT_EQ(m.pixel(4, 4), qRgb(165, 165, 100));
+    EXPECT_EQ(m.pixel(7, 0), qRgb(165, 45, 100));
     EXPECT_EQ(window->Image3->cursor().shape(), Qt::OpenHandCursor);
+}
+
+#include "main/browser/file_list_window.h"
+#include "tests/support/test_app.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+} // namespace
+
+// While an effect works, both windows are drawn once with the busy cursor on, the file list
+// as well as the player.
+TEST(PictureEffectsApp, TheBusyStepRepaintsBothWindows) {
+    QTemporaryDir media;
+    const QString picture = media.filePath(QStringLiteral("shot.bmp"));
+    QImage img(8, 8, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    ASSERT_TRUE(img.save(picture, "BMP"));
+    TestApp t;
+    t->receiveHandOff(picture);
+    ASSERT_EQ(t->item().kind, ItemKind::Picture);
+    ASSERT_NE(t->pictureEffects(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&t->fileList()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&t->player()));
+    PaintCounter list, player;
+    t->fileList().installEventFilter(&list);
+    t->player().installEventFilter(&player);
+    QCoreApplication::processEvents();
+    list.paints = player.paints = 0;
+    t->pictureEffects()->run(4, 0); // negative
+    EXPECT_GT(player.paints, 0);
+    EXPECT_GT(list.paints, 0);
+    t->fileList().removeEventFilter(&list);
+    t->player().removeEventFilter(&player);
 }

@@ -120,6 +120,30 @@ TEST(PlayerWindow, InitialVisibility) {
     EXPECT_TRUE(w.Slider2->isHidden());
 }
 
+// Four etched separators along the window's top edge: shadow at x, highlight at x + 15 twips,
+// 180 twips down; the bottom bar carries none.
+TEST(PlayerWindow, EtchedSeparatorsRunAlongTheTopEdge) {
+    PlayerWindow w;
+    w.resize(800, 600);
+    w.pictureFrameShape->hide(); // nothing over the window's own face
+    w.newerEngineFrame->hide();
+    const QImage face = w.grab().toImage();
+    const QRgb shadow = w.palette().color(QPalette::Dark).rgb();
+    const QRgb light = w.palette().color(QPalette::Light).rgb();
+    const QRgb plain = w.palette().color(QPalette::Window).rgb();
+    ASSERT_NE(shadow, plain);
+    ASSERT_NE(light, plain);
+    const int tpp = w.twipsPerPixel();
+    for (int xTw : {2250, 3750, 4780, 5810}) {
+        EXPECT_EQ(face.pixel(xTw / tpp, 0), shadow) << xTw;
+        EXPECT_EQ(face.pixel(xTw / tpp, 170 / tpp), shadow) << xTw;
+        EXPECT_EQ(face.pixel((xTw + 15) / tpp, 170 / tpp), light) << xTw;
+        EXPECT_EQ(face.pixel(xTw / tpp, 400 / tpp), plain) << xTw; // 180 twips long only
+        const QPoint onBar = w.bottomBar->geometry().topLeft() + QPoint(xTw / tpp, 2);
+        EXPECT_EQ(face.pixel(onBar), plain) << xTw;
+    }
+}
+
 struct AreaCase {
     int tpp;
     QSize window;

@@ -22,6 +22,8 @@
 #include <QAbstractItemView>
 #include <QTest>
 
+#include <QGroupBox>
+
 #include <gtest/gtest.h>
 
 using namespace quillon;
@@ -122,6 +124,36 @@ TEST(SettingsDialog, ScriptListShowsThePatternOfEachEntry) {
     EXPECT_EQ(d.List1->item(1)->text(), QStringLiteral("*.mid Script/midi"));
     EXPECT_EQ(d.List1->item(2)->text(), QStringLiteral("alone"));
     d.cancel();
+}
+
+// The key-configuration page: one frame per action, captioned with the action and holding its
+// assignment field, in assignment order.
+TEST(SettingsDialog, KeyConfigurationHasOneFramePerAction) {
+    DialogRig r("");
+    SettingsDialog* d = r.d;
+    auto* f24 = d->findChild<QGroupBox*>(QStringLiteral("Frame24"));
+    ASSERT_NE(f24, nullptr);
+    EXPECT_EQ(f24->title(), QStringLiteral("キーコンフィグ"));
+    const QList<QGroupBox*> frames = f24->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(frames.size(), kKeyActionCount);
+    const QStringList captions = {
+        QStringLiteral("前のファイルを選択( ↑ )"), QStringLiteral("次のファイルを選択( ↓ )"),
+        QStringLiteral("戻る・弱( ≪ )"),            QStringLiteral("進む・弱( ≫ )"),
+        QStringLiteral("再生・一時停止( > )"),      QStringLiteral("戻る・強( ≪≪ )"),
+        QStringLiteral("進む・強( ≫≫ )"),           QStringLiteral("停止( ■ )"),
+        QStringLiteral("音量上げる( ＋ )"),         QStringLiteral("音量下げる( － )"),
+        QStringLiteral("ミュート( __ )"),           QStringLiteral("WIDE切り替え( < > )"),
+        QStringLiteral("全画面表示( ≪≫ )"),         QStringLiteral("状態表示( ？ )"),
+        QStringLiteral("ずっと状態表示( \"？\" )"), QStringLiteral("スキップ( > )"),
+        QStringLiteral("スキップ２( >> )")};
+    for (int i = 0; i < kKeyActionCount; ++i) {
+        QGroupBox* box = d->Text14[i] ? qobject_cast<QGroupBox*>(d->Text14[i]->parentWidget()) : nullptr;
+        ASSERT_NE(box, nullptr) << i;
+        EXPECT_EQ(box->parentWidget(), f24) << i;
+        EXPECT_EQ(box->title(), captions[i]) << i;
+    }
+    EXPECT_TRUE(f24->findChildren<QLabel*>().isEmpty()); // no loose labels
+    d->cancel();
 }
 
 TEST(SettingsDialog, LoadShowsTheRunningValues) {

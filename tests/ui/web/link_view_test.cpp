@@ -100,6 +100,24 @@ TEST_F(LinkView, PageThatCannotBeFetchedSaysSoAndListsNothing) {
     EXPECT_TRUE(window.Combo4->isEnabled());
 }
 
+// A page as servers send it today: LF line ends, a link broken across lines, and an old
+// Latin-1 page's name; the same page with CR LF gives the same rows.
+TEST_F(LinkView, PagesWithEitherLineEndAndInLatin1GiveFetchableLinks) {
+    const QByteArray lf = "<html><a href=\n\"b.html\">b</a>\n<a href=\"caf\xe9.html\">c</a>\n"
+                          "<img\nsrc=\"p.jpg\"></html>\n";
+    QByteArray crlf = lf;
+    crlf.replace("\n", "\r\n");
+    const QStringList links = {QStringLiteral("http://h/d/b.html"),
+                               QStringLiteral("http://h/d/caf\u00e9.html"),
+                               QStringLiteral("http://h/d/p.jpg")};
+    for (const QByteArray& page : {lf, crlf}) {
+        servePage(page);
+        harvester->harvestPage({QStringLiteral("*")}, QStringLiteral("http://h/d/index.html"));
+        EXPECT_EQ(window.List1->texts(), links) << page.toHex().constData();
+        EXPECT_EQ(window.List2->texts(), links);
+    }
+}
+
 TEST_F(LinkView, PageFromDiskAsksForItsAddress) {
     const QString file = dir.path() + QStringLiteral("saved page.htm");
     writeBytes(file, kPage);

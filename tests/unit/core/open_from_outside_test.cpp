@@ -112,8 +112,11 @@ struct Recorder {
             rec("select " + p);
             return true;
         };
-        t.appendToPlayList = [rec](const QString& s) { rec("append " + s); };
-        t.selectLastPlayListEntry = [rec] { rec("selectLast"); };
+        t.addToPlayList = [rec](const QString& s) {
+            rec("add " + s);
+            return 7;
+        };
+        t.selectPlayListEntry = [rec](int row) { rec(QStringLiteral("select row %1").arg(row)); };
         t.playListFirstEntryEmpty = [this] { return firstEntryEmpty; };
         t.refreshPlayList = [rec] { rec("refresh"); };
         t.alignPathList = [rec] { rec("align"); };
@@ -194,7 +197,7 @@ TEST(OpenFromOutside, FolderIsListedWithoutSelection) {
 TEST(OpenFromOutside, AllLinksOfAPage) {
     Recorder r;
     openFromOutside(QStringLiteral("http://h/p.html/ all"), r.targets());
-    EXPECT_EQ(r.calls, (kCommon + QStringList{"webMode", "append http://h/p.html", "selectLast",
+    EXPECT_EQ(r.calls, (kCommon + QStringList{"webMode", "add http://h/p.html", "select row 7",
                                               "linkView http://h/p.html",
                                               "harvest http://h/p.html *", "extent"}));
 }
@@ -204,17 +207,17 @@ TEST(OpenFromOutside, SeveralLinesAppendTheirAddressesThroughTheMailbox) {
     const QString text = QStringLiteral("a ttp://x.jp/1.jpg\r\nb http://x.jp/2.jpg)");
     openFromOutside(text, r.targets());
     EXPECT_EQ(r.calls,
-              (kCommon + QStringList{"webMode", "mailbox " + text, "append http://x.jp/1.jpg",
-                                     "append http://x.jp/2.jpg", "align", "mailbox ", "extent"}));
+              (kCommon + QStringList{"webMode", "mailbox " + text, "add http://x.jp/1.jpg",
+                                     "add http://x.jp/2.jpg", "align", "mailbox ", "extent"}));
 }
 
 TEST(OpenFromOutside, OneAddressIsSelectedUnlessARangeOrAnEmptyListSaysOtherwise) {
-    const QStringList head = kCommon + QStringList{"webMode", "append http://www.a.jp/", "refresh",
+    const QStringList head = kCommon + QStringList{"webMode", "add http://www.a.jp/", "refresh",
                                                    "expand http://www.a.jp/"};
     {
         Recorder r;
         openFromOutside(QStringLiteral("www.a.jp/"), r.targets());
-        EXPECT_EQ(r.calls, (head + QStringList{"selectLast", "extent"}));
+        EXPECT_EQ(r.calls, (head + QStringList{"select row 7", "extent"}));
     }
     {
         Recorder r;

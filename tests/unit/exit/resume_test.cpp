@@ -29,13 +29,16 @@ TEST(ResumeStartFile, FirstApplicableRule) {
         ResumeItemFacts f = media();
         f.webMode = true;
         f.currentFolder = QStringLiteral("/web/");
-        f.currentName = QStringLiteral("page");
+        f.currentName = QStringLiteral("https://host/page.html");
         f.archiveFrameShown = true; // web mode wins over everything else
         f.archivePath = QStringLiteral("/m/x.zip");
         f.olderFileName = QStringLiteral("/v/a.avi");
-        cases.push_back({"web mode, folder with slash", f, QStringLiteral("/web/page")});
+        cases.push_back({"web mode: the address itself", f, QStringLiteral("https://host/page.html")});
         f.currentFolder = QStringLiteral("/web");
-        cases.push_back({"web mode, folder without slash", f, QStringLiteral("/web/page")});
+        f.currentName = QStringLiteral("http://h/a[1-2].jpg");
+        cases.push_back({"web mode, folder without slash", f, QStringLiteral("http://h/a[1-2].jpg")});
+        f.currentName.clear();
+        cases.push_back({"web mode, nothing opened", f, QStringLiteral("/web/")});
     }
     {
         ResumeItemFacts f = media();

@@ -35,6 +35,22 @@ TEST(ScriptTable, OneEntryPerNonEmptyIniLine) {
                            QStringLiteral("song_*.mid Mus.HTM")}));
 }
 
+TEST(ScriptTable, TheIniIsFoundWhateverTheCaseOfEitherName) {
+    QTemporaryDir dir;
+    const QString script = dir.filePath(QStringLiteral("Script/"));
+    put(script + QStringLiteral("ABC.HTM"), "<html></html>");
+    put(script + QStringLiteral("abc.ini"), "*.bms\r\n");
+    put(script + QStringLiteral("play.htm"), "<html></html>");
+    put(script + QStringLiteral("Play.INI"), "*.pms\r\n");
+    // Two names differing only in case: the one written like the script's own wins.
+    put(script + QStringLiteral("two.htm"), "<html></html>");
+    put(script + QStringLiteral("TWO.ini"), "*.no\r\n");
+    put(script + QStringLiteral("two.ini"), "*.two\r\n");
+    EXPECT_EQ(buildScriptTable(script),
+              (QStringList{QStringLiteral("*.bms ABC.HTM"), QStringLiteral("*.pms play.htm"),
+                           QStringLiteral("*.two two.htm")}));
+}
+
 TEST(ScriptTable, AtMost51Entries) {
     QTemporaryDir dir;
     const QString script = dir.filePath(QStringLiteral("Script/"));

@@ -179,7 +179,7 @@ TEST(NumberedRange, MergeDropsRangesAlsoWhenTheyFollowEachOther) {
 }
 
 TEST(LinkHarvest, PageLinesJoinWithoutSeparator) {
-    EXPECT_EQ(joinPageLines(QStringLiteral("a\r\nb\rc\nd\r\n")), QStringLiteral("abc\nd"));
+    EXPECT_EQ(joinPageLines(QStringLiteral("a\r\nb\rc\nd\r\n")), QStringLiteral("abcd"));
     EXPECT_EQ(baseAddressOf(QStringLiteral("http://h/a/b.html")), QStringLiteral("http://h/a/"));
     EXPECT_EQ(baseAddressOf(QStringLiteral("nohost")), QStringLiteral("nohost"));
 }
@@ -192,4 +192,88 @@ TEST(LinkHarvest, CategoryItemsAreTheBoxItems) {
     EXPECT_TRUE(categoryPatterns(QStringLiteral("rm/ram/ra/rpm"), &p));
     EXPECT_EQ(p[3], QStringLiteral("*.rpm"));
     EXPECT_TRUE(p[4].isEmpty());
+}
+
+// One page in the three line-end forms: a link broken across lines, an address at a line end
+// and an attribute on the next line.
+TEST(LinkHarvest, EveryLineEndFormGivesTheLinksOfTheCrLfForm) {
+    const QString lines[] = {
+        QStringLiteral("<html><a href="),
+        QStringLiteral("\"b.html\">b</a>"),
+        QStringLiteral("<img"),
+        QStringLiteral("src=\"p.jpg\"> see http://h/z.zip"),
+        QStringLiteral("<br>\"</html>"),
+    };
+    const QStringList want = {QStringLiteral("http://h/d/b.html"), QStringLiteral("http://h/d/p.jpg"),
+                              QStringLiteral("http://h/z.zip")};
+    for (const char* end : {"\r\n", "\n", "\r"}) {
+        QString page;
+        for (const QString& l : lines)
+            page += l + QString::fromLatin1(end);
+        const QStringList got = harvest(page, QStringLiteral("http://h/d/index.html"));
+        EXPECT_EQ(got, want) << QByteArray(end).toHex().constData();
+        for (const QString& l : got)
+            EXPECT_FALSE(l.contains(u'\n') || l.contains(u'\r')) << l.toStdString();
+    }
+}
+
+TEST(LinkHarvest, ALinkHoldingANulIsNotListed) {
+    const QString page = QStringLiteral("<a href=\"a") + QChar(u'\0') +
+                         QStringLiteral(".html\"><a href=\"b.html\">");
+    EXPECT_EQ(harvest(page, QStringLiteral("http://h/")), QStringList{QStringLiteral("http://h/b.html")});
+}
+
+TEST(PageText, DeclaredCharsetInEitherFormOfTheMetaTag) {
+    struct Case {
+        const char* page;
+        const char* charset;
+    } cases[] = {
+        {"<html><head><meta charset=\"ISO-8859-1\"></head>", "iso-8859-1"},
+        {"<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=EUC-JP\">", "euc-jp"},
+        {"<meta http-equiv=content-type content='text/html;charset = Shift_JIS'>", "shift_jis"},
+        {"<meta name=\"description\" content=\"charsets\"><p>", ""},
+        {"<p>no meta here, charset=utf-8 in text</p>", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(declaredCharset(c.page), QByteArray(c.charset)) << c.page;
+}
+
+TEST(PageText, PagesInOtherCodesGiveLinksWithoutReplacementCharacters) {
+    const QString cafe = QStringLiteral("http://h/caf\u00e9.html");
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QString link;
+    } cases[] = {
+        // Latin-1 without any charset named: neither UTF-8 nor Shift-JIS.
+        {"latin-1", QByteArray("<a href=\"http://h/caf\xe9.html\">x</a>\n"), cafe},
+        // Latin-1 named in the page, with a byte Shift-JIS would take as a lead byte.
+        {"named latin-1",
+         QByteArray("<meta charset=iso-8859-1>\n<a href=\"http://h/caf\xe9" "a.html\">\n"),
+         QStringLiteral("http://h/caf\u00e9a.html")},
+        {"utf-8", QByteArray("<a href=\"http://h/caf\xc3\xa9.html\">\n"), cafe},
+        // Shift-JIS (the page's lines that are not UTF-8 stay Shift-JIS).
+        {"shift-jis", QByteArray("<a href=\"http://h/\x93\xfa\x96\x7b.html\">\n"),
+         QStringLiteral("http://h/\u65e5\u672c.html")},
+        // A page naming a 16-bit code is not in one (its <meta> was read as ASCII).
+        {"named utf-16", QByteArray("<meta charset=\"utf-16\"><a href=\"http://h/caf\xe9.html\">\n"),
+         cafe},
+        // EUC-JP named in the page.
+        {"named euc-jp",
+         QByteArray("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=EUC-JP\">"
+                    "<a href=\"http://h/\xc6\xfc\xcb\xdc.html\">\n"),
+         QStringLiteral("http://h/\u65e5\u672c.html")},
+    };
+    for (const Case& c : cases) {
+        const QString text = decodePage(c.bytes);
+        EXPECT_FALSE(text.contains(QChar(0xFFFD))) << c.what;
+        EXPECT_EQ(harvest(text, QStringLiteral("http://h/")), QStringList{c.link}) << c.what;
+    }
+}
+
+TEST(PageText, LineEndsAreKeptAndACrLfPageReadsAsBefore) {
+    const QByteArray crlf = "<a href=\"x\">\r\n\x93\xfa\r\nend\r\n";
+    EXPECT_EQ(decodePage(crlf), QStringLiteral("<a href=\"x\">\r\n\u65e5\r\nend\r\n"));
+    EXPECT_EQ(decodePage("a\rb\nc"), QStringLiteral("a\rb\nc"));
+    EXPECT_EQ(decodePage("\xEF\xBB\xBFhttp://h/\xc3\xa9"), QStringLiteral("http://h/\u00e9"));
 }
