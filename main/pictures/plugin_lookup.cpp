@@ -31,9 +31,20 @@ bool pluginTakes(PluginControl& control, const QString& pluginFolder, const QStr
     const int dot = path.lastIndexOf(QLatin1Char('.'));
     const int slash = path.lastIndexOf(QLatin1Char('/'));
     const QString ext = dot > slash ? path.mid(dot + 1) : QString();
-    control.findSupportingSPI(ext);
-    const QString pattern = control.fileExtension().toLower();
-    return !pattern.isEmpty() && wildcardMatch(path.toLower(), pattern);
+    if (!control.findSupportingSPI(ext))
+        return false;
+    // Any of the chosen plug-in's file types counts, each pattern of a type's list too: a TIFF
+    // plug-in lists "*.tif" first and "*.tiff" after it, and both are its pictures.
+    const QString name = path.toLower();
+    for (int i = 0; i < control.fileTypeCount(); ++i) {
+        control.setFileTypeIndex(i);
+        for (const QString& pattern : control.fileExtension().toLower().split(QLatin1Char(';'))) {
+            const QString p = pattern.trimmed();
+            if (!p.isEmpty() && wildcardMatch(name, p))
+                return true;
+        }
+    }
+    return false;
 }
 
 QStringList pluginListLines(PluginControl& control, const QString& pluginFolder) {

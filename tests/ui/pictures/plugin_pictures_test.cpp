@@ -64,12 +64,24 @@ TEST_F(PluginPictures, EachFormatShowsAsAPluginPicture) {
     }
 }
 
-TEST_F(PluginPictures, ThePatternIsTheChosenPluginsFirstFileType) {
-    // The TIFF plug-in's first type is "*.tif": a ".tiff" item is looked up to it but does not
-    // match that pattern, so it is no plug-in picture.
-    open(fixtureCopy("sample.tif", QStringLiteral("e.tiff")));
-    EXPECT_EQ(t->item().kind, ItemKind::Media);
-    // A plug-in one folder down is found as well.
+TEST_F(PluginPictures, EveryFileTypeOfThePluginCounts) {
+    // The TIFF plug-in lists "*.tif" first and "*.tiff" after it; the HEIF plug-in "*.heic",
+    // "*.heif" and "*.avif": each is shown as a plug-in picture.
+    const struct {
+        const char* fixture;
+        const char* name;
+    } items[] = {{"sample.tif", "e.tiff"}, {"sample.heic", "h.heif"}, {"sample.avif", "a.avif"}};
+    for (const auto& i : items) {
+        SCOPED_TRACE(i.name);
+        const QString path = fixtureCopy(i.fixture, QLatin1String(i.name));
+        open(path);
+        EXPECT_EQ(t->item().kind, ItemKind::PluginPicture);
+        EXPECT_EQ(t->item().picturePath, path);
+        EXPECT_FALSE(t->pictureView()->workingPicture().isNull());
+    }
+}
+
+TEST_F(PluginPictures, APluginOneFolderDownIsFoundAsWell) {
     QByteArray tga(18, '\0');
     tga[2] = 2;
     tga[12] = 2;
