@@ -122,12 +122,15 @@ QString withoutEmptySteps(const QString& path) {
 }
 
 // Whether the rar library would call the entry's packed size 0 (folders and empty files are
-// not listed). A link's packed data is its target.
-bool rarPackedEmpty(struct archive_entry* e) {
+// not listed). A RAR 4 link's packed data is its target; RAR 5 keeps the target in a record of
+// the header and packs nothing.
+bool rarPackedEmpty(struct archive* a, struct archive_entry* e) {
     const unsigned type = archive_entry_filetype(e);
     if (type == AE_IFDIR)
         return true;
     if (type == AE_IFLNK) {
+        if (archive_format(a) == ARCHIVE_FORMAT_RAR_V5)
+            return true;
         const char* target = archive_entry_symlink(e);
         return !target || !*target;
     }
@@ -135,7 +138,8 @@ bool rarPackedEmpty(struct archive_entry* e) {
 }
 
 // Adds the entry's line to lines when it is listed.
-void addListingLine(const HelperFormat& f, struct archive_entry* e, QStringList& lines) {
+void addListingLine(const HelperFormat& f, struct archive* a, struct archive_entry* e,
+                    QStringList& lines) {
     const bool folder = archive_entry_filetype(e) == AE_IFDIR;
     const char* bytes = archive_entry_pathname(e);
     const size_t size = bytes ? std::strlen(bytes) : 0;
@@ -150,7 +154,7 @@ void addListingLine(const HelperFormat& f, struct archive_entry* e, QStringList&
     // An unreadable name cannot be asked for later; it is left out.
     if (line.isEmpty())
         return;
-    if (f.flavor == Flavor::Rar && rarPackedEmpty(e))
+    if (f.flavor == Flavor::Rar && rarPackedEmpty(a, e))
         return;
     lines << line;
 }
@@ -224,7 +228,7 @@ QStringList listingLines(const HelperFormat& f, const QString& path) {
     if (ArchivePtr a = openArchive(f, path)) {
         struct archive_entry* e = nullptr;
         while (nextHeader(a.get(), &e)) {
-            addListingLine(f, e, lines);
+            addListingLine(f, a.get(), e, lines);
             if (archive_read_data_skip(a.get()) == ARCHIVE_FATAL)
                 break;
         }

@@ -4,6 +4,7 @@
 // output folder: nothing outside it may change.
 #include "tests/support/temp_app_dir.h"
 #include "tests/tools/archive_helpers/rar4_writer.h"
+#include "tests/tools/archive_helpers/rar5_writer.h"
 #include "tests/support/raw_tree.h"
 
 #include <gtest/gtest.h>
@@ -503,6 +504,18 @@ TEST_F(Hostile, RarListsLinkEntries) {
                                                 {QStringLiteral("ln"), {}, false, {}, "a.txt"},
                                                 {QStringLiteral("empty"), {}, false}})));
     EXPECT_EQ(listing(QStringLiteral("rar"), rar), QByteArray("a.txt\r\nln\r\n\r\n"));
+}
+
+// RAR 5 keeps a link's target in a record of its header: its packed size is 0, and like every
+// entry of packed size 0 it is not listed. Its files are.
+TEST_F(Hostile, Rar5LinkEntriesOfPackedSizeZeroAreNotListed) {
+    const QString rar = work(QStringLiteral("link5.rar"));
+    ASSERT_TRUE(writeBytes(rar, makeStoredRar5({{"a.txt", "a", {}},
+                                                {"ln", {}, "a.txt"},
+                                                {"sub/b.txt", "bb", {}}})));
+    EXPECT_EQ(listing(QStringLiteral("rar"), rar), QByteArray("a.txt\r\nsub\\b.txt\r\n\r\n"));
+    EXPECT_EQ(extract(QStringLiteral("rar"), rar, QStringLiteral("sub\\b.txt"), out()), 0);
+    EXPECT_EQ(readAll(out(QStringLiteral("sub/b.txt"))), QByteArray("bb"));
 }
 
 } // namespace
