@@ -66,7 +66,8 @@ protected:
         env_.insert(QStringLiteral("QUILLON_BUILD_DIR"), buildDir());
         for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CONFIG_DIRS",
                                  "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
-                                 "GNOME_DESKTOP_SESSION_ID", "QUILLON_PREFIX"})
+                                 "GNOME_DESKTOP_SESSION_ID", "KDE_SESSION_VERSION",
+                                 "MATE_DESKTOP_SESSION_ID", "QUILLON_PREFIX"})
             env_.remove(QLatin1String(name));
         // The system's file manager, the folders' program.
         ASSERT_TRUE(writeFile(system_.filePath(QStringLiteral("applications/files.desktop")),
