@@ -3,6 +3,8 @@
 // `npm pack` is taken instead of the registry; a file that is not Ruffle's is refused.
 #include "tests/tools/install/install_support.h"
 
+#include <QElapsedTimer>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -87,6 +89,47 @@ TEST_F(RuffleScript, AFileThatIsNotRuffleIsRefused) {
     EXPECT_NE(r.exitCode, 0);
     EXPECT_TRUE(r.err.contains("is not a package of @ruffle-rs/ruffle")) << r.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(installed("ruffle.js")));
+}
+
+// The program of a build without Ruffle starts and says once that Flash movies go to the
+// timeline engine; with Ruffle's files it says nothing of the kind.
+TEST(RuffleAtRunTime, AProgramWithoutRuffleRunsAndSaysSoOnce) {
+    const bool built = QFileInfo::exists(builtAppDir() + QStringLiteral("ruffle/ruffle.js"));
+    for (const bool withRuffle : {false, true}) {
+        if (withRuffle && !built)
+            continue; // this build has no Ruffle to compare with
+        TempAppDir app;
+        if (!withRuffle)
+            QDir(app.file(QStringLiteral("ruffle"))).removeRecursively();
+        QTemporaryDir home;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.remove(QStringLiteral("XDG_DATA_HOME"));
+        env.remove(QStringLiteral("QUILLON_RUFFLE_DIR"));
+        env.remove(QStringLiteral("QUILLON_FLASH_ENGINE"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QUILLON_TEST_LOG"), home.filePath(QStringLiteral("test.log")));
+        env.insert(QStringLiteral("QUILLON_DIALOG_LOG"), home.filePath(QStringLiteral("dialogs.log")));
+        env.insert(QStringLiteral("QUILLON_MPV_AO"), QStringLiteral("null"));
+        ChildProcess p;
+        p->setProcessEnvironment(env);
+        p.start(app.file(QStringLiteral("quillon")), {home.path()});
+        const auto readLog = [&] {
+            QFile f(home.filePath(QStringLiteral("test.log")));
+            return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        };
+        QElapsedTimer t;
+        t.start();
+        while (!readLog().contains(QStringLiteral("ready")) && t.elapsed() < 60000 && p.running())
+            p->waitForFinished(100);
+        const bool ready = readLog().contains(QStringLiteral("ready"));
+        p.end(15000);
+        const QString err = QString::fromUtf8(p->readAllStandardError());
+        EXPECT_TRUE(ready) << readLog().toStdString();
+        EXPECT_EQ(err.count(QStringLiteral("Flash movies are shown by the timeline engine")),
+                  withRuffle ? 0 : 1)
+            << (withRuffle ? "with" : "without") << " Ruffle:\n" << err.toStdString();
+    }
 }
 
 } // namespace
