@@ -4,6 +4,8 @@
 #include "engines/ruffle_scheme.h"
 #include "engines/web_module.h"
 
+#include <cstdio>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -420,9 +422,17 @@ void RuffleFlashEngine::setReady(int state) {
 FlashEngine* makeFlashEngine(QWidget* parent) {
 #ifdef QUILLON_HAVE_WEBENGINE
     const QString dir = ruffleDirectory();
-    if (qEnvironmentVariable("QUILLON_FLASH_ENGINE") != QLatin1String("timeline") &&
-        ruffleFilesPresent(dir))
-        return new RuffleFlashEngine(dir, parent);
+    if (qEnvironmentVariable("QUILLON_FLASH_ENGINE") != QLatin1String("timeline")) {
+        if (ruffleFilesPresent(dir))
+            return new RuffleFlashEngine(dir, parent);
+        // A build or install without Ruffle: said once a run, not for every engine made.
+        static bool told = false;
+        if (!told) {
+            told = true;
+            std::fprintf(stderr, "quillon: Ruffle's files are not in %s: Flash movies are shown "
+                                 "by the timeline engine\n", qPrintable(dir));
+        }
+    }
 #endif
     return new SwfFlashEngine(parent);
 }

@@ -4,6 +4,9 @@
 #   scripts/setup.sh run [ARG]  install, build and start the program
 #   scripts/setup.sh test       install, build and run every test
 #   scripts/setup.sh fuzz       install, build the fuzz targets and run each for a while
+#   scripts/setup.sh deb        install, build and make the Debian package build/quillon_*.deb
+# Ruffle (the Flash engine's player) comes from the npm registry, or from a file made by
+# `npm pack` named by QUILLON_RUFFLE_PACKAGE; without either Quillon is built without it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,10 +33,14 @@ PACKAGES=(
     appstream desktop-file-utils
     # the parsers' fuzz targets (libFuzzer with the sanitizers): scripts/setup.sh fuzz
     clang
+    # the Debian package (scripts/setup.sh deb: dependencies from dpkg-shlibdeps) and the
+    # install tests (the desktop's MIME defaults, the caches the install refreshes)
+    dpkg-dev file xdg-utils gtk-update-icon-cache
 )
 
-# npm for Ruffle, the Flash engine's player (a Node.js from elsewhere may bring its own npm)
-command -v npm >/dev/null 2>&1 || PACKAGES+=(npm)
+# npm for Ruffle, the Flash engine's player (a Node.js from elsewhere may bring its own npm),
+# unless Ruffle comes from a file
+[ -n "${QUILLON_RUFFLE_PACKAGE:-}" ] || command -v npm >/dev/null 2>&1 || PACKAGES+=(npm)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -62,14 +69,8 @@ fi
 werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
 # Ruffle, the Flash engine's player, at a pinned version into the build tree (nothing is
-# fetched when the program runs).
-RUFFLE_VERSION=0.6.0
-if [ ! -f build/ruffle-npm/node_modules/@ruffle-rs/ruffle/ruffle.js ] ||
-    ! grep -q "\"version\":\"$RUFFLE_VERSION\"" build/ruffle-npm/node_modules/@ruffle-rs/ruffle/package.json; then
-    mkdir -p build/ruffle-npm
-    npm install --prefix build/ruffle-npm --no-save --no-audit --no-fund --ignore-scripts \
-        "@ruffle-rs/ruffle@$RUFFLE_VERSION"
-fi
+# fetched when the program runs); optional.
+bash scripts/ruffle.sh build
 
 cmake -S . -B build -G Ninja -DQUILLON_WERROR=$werror >/dev/null
 cmake --build build
@@ -78,6 +79,11 @@ case "${1:-}" in
     run)
         shift
         exec build/app/quillon "$@"
+        ;;
+    deb)
+        rm -f build/quillon_*.deb
+        (cd build && cpack -G DEB)
+        ls build/quillon_*.deb
         ;;
     test)
         # The engine and end-to-end tests open real windows: give them a display.

@@ -4,8 +4,10 @@
 #include "main/core/app_paths.h"
 #include "tests/support/gtest_qt.h"
 #include "tests/support/temp_app_dir.h"
+#include "tests/tools/install/install_support.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +16,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <unistd.h>
 
@@ -82,12 +86,32 @@ TEST_F(Installed, PutsEveryPieceInItsPlace) {
     for (const char* program : {"quillon-tool", "prg/zip/zip", "prg/tar/tar"})
         EXPECT_TRUE(QFileInfo(file(appDir + u'/' + QLatin1String(program))).isExecutable())
             << program;
-    const QFileInfo launcher(file(QStringLiteral("bin/quillon")));
-    EXPECT_TRUE(launcher.isExecutable());
-    QFile script(launcher.filePath());
-    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromUtf8(script.readAll())
-                    .contains(u'"' + file(appDir + QStringLiteral("/quillon")) + u'"'));
+    // The launchers are relative links into the application directory, so the installed tree
+    // may be moved whole.
+    for (const char* program : {"quillon", "quillon-tool"}) {
+        const QFileInfo launcher(file(QStringLiteral("bin/") + QLatin1String(program)));
+        EXPECT_TRUE(launcher.isSymLink()) << program;
+        std::error_code ec;
+        const std::filesystem::path target =
+            std::filesystem::read_symlink(launcher.filePath().toStdString(), ec);
+        EXPECT_TRUE(!ec && target.is_relative()) << target;
+        EXPECT_EQ(launcher.canonicalFilePath(),
+                  QFileInfo(file(appDir + u'/' + QLatin1String(program))).canonicalFilePath());
+    }
+    for (const char* page : {"share/man/man1/quillon.1.gz", "share/man/man1/quillon-tool.1.gz"})
+        EXPECT_TRUE(QFileInfo::exists(file(QLatin1String(page)))) << page;
+    // The licence beside the program, and Ruffle's licences beside Ruffle's files.
+    QFile licence(file(QStringLiteral("share/doc/quillon/LICENSE")));
+    ASSERT_TRUE(licence.open(QIODevice::ReadOnly));
+    const QByteArray licenceText = licence.readAll();
+    EXPECT_TRUE(licenceText.contains("GNU GENERAL PUBLIC LICENSE") &&
+                licenceText.contains("Version 3, 29 June 2007") &&
+                licenceText.contains("END OF TERMS AND CONDITIONS"));
+    EXPECT_TRUE(QFileInfo::exists(file(QStringLiteral("share/doc/quillon/copyright"))));
+    if (QFileInfo::exists(file(appDir + QStringLiteral("/ruffle/ruffle.js"))))
+        for (const char* l : {"LICENSE_MIT", "LICENSE_APACHE"})
+            EXPECT_TRUE(QFileInfo::exists(file(appDir + QStringLiteral("/ruffle/") + QLatin1String(l))))
+                << l;
 
     for (const char* size : {"16x16", "32x32", "48x48", "64x64", "128x128", "256x256"})
         EXPECT_TRUE(QFileInfo::exists(file(
@@ -111,9 +135,16 @@ TEST_F(Installed, DesktopEntriesAndMetainfoPassTheirValidators) {
     QFile e(entry);
     ASSERT_TRUE(e.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(e.readAll());
-    for (const char* type : {"inode/directory", "video/mp4", "audio/mpeg", "image/jpeg",
-                             "application/zip", "audio/x-mpegurl"})
+    for (const char* type : {"video/mp4", "audio/mpeg", "image/jpeg", "application/zip",
+                             "audio/x-mpegurl"})
         EXPECT_TRUE(text.contains(QLatin1String(type))) << type;
+    // Offered for files, never for folders: the file manager stays the folders' program.
+    EXPECT_FALSE(text.contains(QStringLiteral("inode/"))) << text.toStdString();
+    QFile m(metainfo);
+    ASSERT_TRUE(m.open(QIODevice::ReadOnly));
+    const QByteArray meta = m.readAll();
+    EXPECT_TRUE(meta.contains("<project_license>GPL-3.0-or-later</project_license>"));
+    EXPECT_TRUE(meta.contains("<metadata_license>CC0-1.0</metadata_license>"));
     QFile h(handler);
     ASSERT_TRUE(h.open(QIODevice::ReadOnly));
     EXPECT_TRUE(
@@ -134,6 +165,86 @@ TEST_F(Installed, DesktopEntriesAndMetainfoPassTheirValidators) {
     }
     if (appstream.isEmpty() || validator.isEmpty())
         GTEST_SKIP() << "appstreamcli or desktop-file-validate missing: not all files validated";
+}
+
+// The runpaths of every program and plug-in of the installed tree: each must be relative to
+// the file itself, never the build folder's (or any other) absolute path.
+TEST_F(Installed, EveryRunpathIsRelativeToItsFile) {
+    const QString readelf = QStandardPaths::findExecutable(QStringLiteral("readelf"));
+    if (readelf.isEmpty())
+        GTEST_SKIP() << "needs readelf";
+    int elfFiles = 0;
+    QDirIterator it(prefix_->path(), QDir::Files | QDir::NoSymLinks | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly) || f.read(4) != QByteArray("\x7f" "ELF", 4))
+            continue;
+        ++elfFiles;
+        const Finished r = runProgram(readelf, {QStringLiteral("-d"), path});
+        ASSERT_EQ(r.exitCode, 0) << path.toStdString();
+        for (const QByteArray& line : r.out.split('\n')) {
+            if (!line.contains("(RUNPATH)") && !line.contains("(RPATH)"))
+                continue;
+            const int open = line.indexOf('['), close = line.lastIndexOf(']');
+            for (const QByteArray& entry : line.mid(open + 1, close - open - 1).split(':'))
+                EXPECT_TRUE(entry.startsWith("$ORIGIN"))
+                    << path.toStdString() << ": " << line.trimmed().toStdString();
+            EXPECT_FALSE(line.contains(buildDir().toUtf8())) << path.toStdString();
+        }
+    }
+    EXPECT_GE(elfFiles, 3); // the program, the tool and the companion programs at least
+}
+
+// The installed tree alone, the build folder out of sight (a private mount namespace lays an
+// empty folder over it): the tool reports and the program starts.
+TEST_F(Installed, RunsWithTheBuildFolderOutOfSight) {
+    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+    if (unshare.isEmpty() || runProgram(unshare, {QStringLiteral("-rm"), QStringLiteral("true")})
+                                     .exitCode != 0)
+        GTEST_SKIP() << "no private mount namespace here (unshare -rm)";
+    const QStringList hidden = {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"),
+                                QStringLiteral("mount -t tmpfs none \"$0\" && exec \"$@\""),
+                                buildDir()};
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.remove(QStringLiteral("XDG_DATA_HOME"));
+
+    // Without the build folder a runpath into it leaves the loader without libkvspiwrp.so.
+    const Finished check =
+        runProgram(unshare, hidden + QStringList{QStringLiteral("ls"), buildDir()}, env);
+    ASSERT_EQ(check.exitCode, 0) << check.err.toStdString();
+    ASSERT_TRUE(check.out.trimmed().isEmpty()) << "the build folder is still in sight";
+    const Finished report =
+        runProgram(unshare, hidden + QStringList{file(QStringLiteral("bin/quillon-tool")),
+                                                 QStringLiteral("report")}, env);
+    EXPECT_EQ(report.exitCode, 0) << report.err.toStdString();
+    EXPECT_FALSE(report.out.isEmpty());
+
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), qEnvironmentVariableIsEmpty("DISPLAY")
+                                                      ? QStringLiteral("offscreen")
+                                                      : QStringLiteral("xcb"));
+    env.insert(QStringLiteral("QUILLON_TEST_LOG"), home.filePath(QStringLiteral("test.log")));
+    env.insert(QStringLiteral("QUILLON_DIALOG_LOG"), home.filePath(QStringLiteral("dialogs.log")));
+    env.insert(QStringLiteral("QUILLON_MPV_AO"), QStringLiteral("null"));
+    ChildProcess p;
+    p->setProcessEnvironment(env);
+    p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(unshare, hidden + QStringList{file(QStringLiteral("bin/quillon")), home.path()});
+    const auto readLog = [&] {
+        QFile f(home.filePath(QStringLiteral("test.log")));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    QElapsedTimer t;
+    t.start();
+    while (!readLog().contains(QStringLiteral("ready")) && t.elapsed() < 60000 && p.running())
+        p->waitForFinished(100);
+    const bool ready = readLog().contains(QStringLiteral("ready"));
+    const int exitCode = p.running() ? 0 : p->exitCode();
+    p.end(15000);
+    EXPECT_TRUE(ready) << "exit " << exitCode << "; " << readLog().toStdString();
 }
 
 TEST_F(Installed, TheLauncherStartsTheProgramWhichKeepsItsSettingsBesideIt) {
