@@ -1,5 +1,7 @@
 #include "plugin-control/host_channel.h"
 
+#include <QIODevice>
+
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -137,6 +139,15 @@ ChannelStatus receiveMessage(int sock, QByteArray* payload, int* fd, QDeadlineTi
     }
     *payload = body;
     return ChannelStatus::Ok;
+}
+
+QByteArray message(Tag tag, const std::function<void(QDataStream&)>& body) {
+    QByteArray bytes;
+    QDataStream s(&bytes, QIODevice::WriteOnly);
+    s.setVersion(QDataStream::Qt_6_0);
+    s << quint8(tag);
+    body(s);
+    return bytes;
 }
 
 } // namespace quillon::spihost

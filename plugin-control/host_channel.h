@@ -21,7 +21,10 @@
 //     memfd sealed against shrinking that both sides keep mapped; its descriptor comes with
 //     the first reply of each generation.
 #include <QByteArray>
+#include <QDataStream>
 #include <QDeadlineTimer>
+
+#include <functional>
 
 namespace quillon::spihost {
 
@@ -35,6 +38,9 @@ inline constexpr quint32 kMaxMessage = 16u << 20;
 enum class ChannelStatus { Ok, Closed, TimedOut, Broken };
 
 // Writes one message, with fd (when >= 0) attached; never raises SIGPIPE.
+// A message of the channel: its tag, then what body streams (QDataStream, Qt 6.0 form).
+QByteArray message(Tag tag, const std::function<void(QDataStream&)>& body);
+
 ChannelStatus sendMessage(int sock, const QByteArray& payload, int fd,
                           QDeadlineTimer deadline);
 // Reads one message; *fd gets a descriptor that came with it (close-on-exec) or -1.

@@ -44,15 +44,6 @@ bool selectsByPath(int id, DispatchKind kind, const QVariantList& args) {
            (id == int(D::SPIPath) && kind == DispatchKind::PropertyPut && args.size() == 1);
 }
 
-QByteArray message(Tag tag, const std::function<void(QDataStream&)>& body) {
-    QByteArray bytes;
-    QDataStream s(&bytes, QIODevice::WriteOnly);
-    s.setVersion(QDataStream::Qt_6_0);
-    s << quint8(tag);
-    body(s);
-    return bytes;
-}
-
 quintptr handleOf(const QVariant& v) {
     if (v.typeId() == QMetaType::VoidStar)
         return reinterpret_cast<quintptr>(v.value<void*>());

@@ -91,15 +91,6 @@ bool toPicture(const DibView& dib, Buffer* buffer, Drawn* out) {
     return true;
 }
 
-QByteArray message(Tag tag, const std::function<void(QDataStream&)>& body) {
-    QByteArray bytes;
-    QDataStream s(&bytes, QIODevice::WriteOnly);
-    s.setVersion(QDataStream::Qt_6_0);
-    s << quint8(tag);
-    body(s);
-    return bytes;
-}
-
 bool isDrawing(int id) {
     using D = KvSPIWrpDispId;
     return id == int(D::GetPicture) || id == int(D::GetPreview) || id == int(D::GetPictureEx);
