@@ -139,6 +139,9 @@ void InputTick::tick() {
 
     if (volumeActed_)
         player_.Timer4->setInterval(kVolumeIntervalMs);
+    // A tap seen by this tick is not seen again by the next one.
+    if (keys_)
+        keys_->pollDone();
     busy_ = false;
 }
 

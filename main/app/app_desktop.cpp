@@ -1,0 +1,212 @@
+// The desktop's own plumbing: the MPRIS2 player on the session bus (media keys, the desktop's
+// player widget) and the screen kept awake while a video plays. Both act through the same
+// operations the keys and menus use.
+#include "main/app/app.h"
+
+#include "main/browser/file_list_window.h"
+#include "main/browser/folder_browser.h"
+#include "main/playback/engines.h"
+#include "main/playback/player_control.h"
+#include "main/playback/player_window.h"
+#include "platform/idle_inhibit.h"
+#include "platform/mpris.h"
+
+#include <QDBusConnection>
+#include <QTimer>
+#include <QUrl>
+
+#include <cmath>
+
+namespace quillon {
+
+namespace {
+// How often the widget's view of the player and the screen's hold are brought up to date.
+constexpr int kDesktopPollMs = 400;
+constexpr int kVolumeStepLevel = 1310;
+constexpr double kMaxVolumeLevel = 65535.0;
+} // namespace
+
+DesktopPlayerState App::desktopPlayerState() const {
+    DesktopPlayerState s;
+    if (item_.kind == ItemKind::Media && item_.engineInUse) {
+        if (item_.newerEngine && engines_.newer) {
+            const NewerMediaEngine* e = engines_.newer;
+            s.playing = e->playState() == NewerMediaEngine::Playing;
+            s.paused = e->playState() == NewerMediaEngine::Paused;
+            s.positionSeconds = e->currentPosition();
+            s.durationSeconds = e->duration();
+            s.rate = e->rate();
+            s.video = !e->imageSourceSize().isEmpty();
+        } else if (!item_.newerEngine && engines_.older) {
+            const OlderMediaEngine* e = engines_.older;
+            s.playing = e->playState() == OlderMediaEngine::Playing;
+            s.paused = e->playState() == OlderMediaEngine::Paused;
+            // In frame mode the engine counts frames.
+            const double perSecond = e->displayMode() == OlderMediaEngine::FramesMode &&
+                                             e->frameRate() > 0
+                                         ? e->frameRate()
+                                         : 1.0;
+            s.positionSeconds = e->currentPosition() / perSecond;
+            s.durationSeconds = e->duration() / perSecond;
+            s.rate = e->rate();
+            s.video = !e->imageSourceSize().isEmpty();
+        }
+    } else if (item_.kind == ItemKind::Flash && engines_.flash) {
+        s.playing = engines_.flash->isPlaying();
+        s.paused = !s.playing && !engines_.flash->movie().isEmpty();
+    }
+    return s;
+}
+
+void App::buildDesktop() {
+    if (!config_.desktopServices || !control_)
+        return;
+    MprisHooks h;
+    h.playbackStatus = [this] {
+        const DesktopPlayerState s = desktopPlayerState();
+        return s.playing ? QStringLiteral("Playing")
+               : s.paused ? QStringLiteral("Paused")
+                          : QStringLiteral("Stopped");
+    };
+    h.track = [this] {
+        MprisTrack t;
+        if (item_.kind == ItemKind::None || item_.currentName.isEmpty())
+            return t;
+        const QString key = item_.currentFolder + QLatin1Char('\n') + item_.currentName;
+        if (key != trackKey_) {
+            trackKey_ = key;
+            ++trackSerial_;
+        }
+        t.serial = trackSerial_;
+        t.title = item_.currentName;
+        QString folder = item_.currentFolder;
+        if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+            folder += QLatin1Char('/');
+        t.url = item_.currentName.contains(QLatin1String("://"))
+                    ? item_.currentName
+                    : QUrl::fromLocalFile(folder + item_.currentName).toString();
+        const DesktopPlayerState s = desktopPlayerState();
+        if (s.durationSeconds > 0)
+            t.lengthUs = qint64(std::llround(s.durationSeconds * 1e6));
+        return t;
+    };
+    h.positionUs = [this] { return qint64(std::llround(desktopPlayerState().positionSeconds * 1e6)); };
+    h.setPositionUs = [this](qint64 us) {
+        // What the seek bar does: the engine in use goes to the place.
+        if (item_.kind != ItemKind::Media)
+            return;
+        if (item_.newerEngine && engines_.newer) {
+            engines_.newer->setCurrentPosition(double(us) / 1e6);
+        } else if (engines_.older) {
+            const OlderMediaEngine* e = engines_.older;
+            const double perSecond =
+                e->displayMode() == OlderMediaEngine::FramesMode && e->frameRate() > 0
+                    ? e->frameRate()
+                    : 1.0;
+            engines_.older->setCurrentPosition(double(us) / 1e6 * perSecond);
+        }
+    };
+    h.seekUs = [this](qint64 us) {
+        const int seconds = int(std::lround(double(us) / 1e6));
+        if (seconds != 0 && item_.kind == ItemKind::Media)
+            control_->skip(seconds);
+    };
+    h.rate = [this] { return desktopPlayerState().rate; };
+    h.setRate = [this](double r) {
+        if (item_.kind != ItemKind::Media)
+            return;
+        if (item_.newerEngine && engines_.newer)
+            engines_.newer->setRate(r);
+        else if (engines_.older)
+            engines_.older->setRate(r);
+    };
+    h.volume = [this] { return control_->volumeLevel() / kMaxVolumeLevel; };
+    h.setVolume = [this](double v) {
+        // In the volume keys' own steps, as far as they go.
+        const int target = int(std::lround(v * kMaxVolumeLevel));
+        for (int i = 0; i < 60; ++i) {
+            const int level = control_->volumeLevel();
+            if (std::abs(target - level) * 2 < kVolumeStepLevel)
+                break;
+            if (control_->volumeStep(target > level ? 1 : -1) == level)
+                break; // no device, or at its end
+        }
+    };
+    h.canGoNext = [this] {
+        if (fileList_->archiveFrameShown() && fileList_->List4->count() > 1)
+            return true;
+        return fileList_->List1->count() > 1;
+    };
+    h.canGoPrevious = [this] {
+        const ListBox* list =
+            fileList_->archiveFrameShown() ? fileList_->List4 : fileList_->List1;
+        return list->selectedRow() > 0;
+    };
+    const auto playPause = [this] {
+        if (item_.kind == ItemKind::Flash && engines_.flash)
+            control_->flashButton(engines_.flash->isPlaying() ? 2 : 1);
+        else if (item_.kind == ItemKind::Media)
+            control_->togglePlay();
+    };
+    h.playPause = playPause;
+    h.play = [this, playPause] {
+        if (!desktopPlayerState().playing)
+            playPause();
+    };
+    h.pause = [this, playPause] {
+        if (desktopPlayerState().playing)
+            playPause();
+    };
+    h.stop = [this] {
+        if (item_.kind == ItemKind::Flash)
+            control_->flashButton(3);
+        else if (item_.kind == ItemKind::Media)
+            control_->stopAndRewind();
+    };
+    h.next = [this] { folderBrowser_->selectNextItem(); };
+    h.previous = [this] { folderBrowser_->selectPreviousItem(); };
+    h.openUri = [this](const QString& uri) {
+        const QUrl url(uri);
+        openFromOutside(url.isLocalFile() ? url.toLocalFile() : uri);
+    };
+    h.raise = [this] { bringToFront(player_.get()); };
+    // The ordinary close of the player window: the exit sequence stores the resume state.
+    h.quit = [this] { QTimer::singleShot(0, player_.get(), [this] { player_->close(); }); };
+
+    mpris_ = new MprisService(std::move(h), this);
+    if (!mpris_->publish(QDBusConnection::sessionBus()))
+        log(QStringLiteral("mpris\tunavailable"));
+    else
+        log(QStringLiteral("mpris\t") + mpris_->serviceName());
+    inhibitor_ = new IdleInhibitor(QString(), this);
+
+    auto* poll = new QTimer(this);
+    connect(poll, &QTimer::timeout, this, [this] { desktopTick(); });
+    poll->start(kDesktopPollMs);
+
+    // The exit gives the screen back and leaves the bus before the program's own sequence.
+    const auto exit = onExitSequence;
+    onExitSequence = [this, exit] {
+        inhibitor_->setInhibited(false);
+        mpris_->unpublish();
+        if (exit)
+            exit();
+    };
+}
+
+void App::desktopTick() {
+    if (mpris_)
+        mpris_->refresh();
+    if (inhibitor_) {
+        const DesktopPlayerState s = desktopPlayerState();
+        // A video that plays: not sound alone, not a picture, not paused or stopped.
+        const bool awake = s.playing && s.video && !exiting_;
+        if (awake != inhibitor_->inhibited()) {
+            inhibitor_->setInhibited(awake);
+            log(QStringLiteral("awake\t") + (inhibitor_->inhibited() ? QStringLiteral("on")
+                                                                      : QStringLiteral("off")));
+        }
+    }
+}
+
+} // namespace quillon
