@@ -50,6 +50,8 @@ void KeyStateTracker::clear() {
     down_.clear();
     keypadDown_.clear();
     byScanCode_.clear();
+    // A press made in a window that is gone is not acted on later either.
+    pollDone();
 }
 
 bool KeyStateTracker::eventFilter(QObject*, QEvent* event) {

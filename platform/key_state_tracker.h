@@ -25,7 +25,7 @@ public:
     void pollDone() const override;
     // Pressed since the last pollDone (held or not); auto-repeat does not press again.
     bool pressedSincePoll(int qtKey, bool keypad = false) const;
-    // Forgets the held keys (a press not yet polled still counts once).
+    // Forgets the held keys and the presses not yet polled.
     void clear();
 
 protected:
