@@ -321,6 +321,10 @@ TEST_F(DesktopPlumbing, QuickKeyTapsAct) {
     // F9: the next row.
     run(xdotool, {QStringLiteral("key"), QStringLiteral("F9")});
     EXPECT_TRUE(becomes(kTitle, QStringLiteral("b.avi"))) << ctl(kTitle).toStdString();
+    EXPECT_TRUE(becomes(kStatus, QStringLiteral("Playing")));
+    // Space, as in other players: play / pause.
+    run(xdotool, {QStringLiteral("key"), QStringLiteral("space")});
+    EXPECT_TRUE(becomes(kStatus, QStringLiteral("Paused"))) << ctl(kStatus).toStdString();
 }
 
 } // namespace
