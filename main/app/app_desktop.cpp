@@ -11,7 +11,11 @@
 #include "platform/idle_inhibit.h"
 #include "platform/mpris.h"
 
+#include <QApplication>
 #include <QDBusConnection>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QUrl>
 
@@ -24,6 +28,62 @@ namespace {
 constexpr int kDesktopPollMs = 400;
 constexpr int kVolumeStepLevel = 1310;
 constexpr double kMaxVolumeLevel = 65535.0;
+
+// What other players do with the mouse on the player window: a double click on the video goes
+// to full screen and back; files and folders dropped anywhere on the window open as a drop on
+// the file list does. Watches the whole application, since the video is drawn by the engines'
+// own child widgets (and in a window of its own in full screen).
+class PlayerMouse : public QObject {
+public:
+    PlayerMouse(QWidget& player, std::function<bool(QWidget*)> onVideo,
+                std::function<void()> fullScreenToggle, std::function<void(const QString&)> open,
+                QObject* parent)
+        : QObject(parent), player_(player), onVideo_(std::move(onVideo)),
+          fullScreenToggle_(std::move(fullScreenToggle)), open_(std::move(open)) {
+        player_.setAcceptDrops(true);
+        qApp->installEventFilter(this);
+    }
+    ~PlayerMouse() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonDblClick: {
+            auto* w = qobject_cast<QWidget*>(watched);
+            if (!w || static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton ||
+                !onVideo_(w))
+                return false;
+            fullScreenToggle_();
+            return true;
+        }
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop: {
+            if (watched != &player_)
+                return false;
+            auto* drop = static_cast<QDropEvent*>(event);
+            const QMimeData* mime = drop->mimeData();
+            if (!mime || !mime->hasUrls() || mime->urls().isEmpty())
+                return false;
+            drop->setDropAction(Qt::CopyAction);
+            drop->accept();
+            if (event->type() == QEvent::Drop) {
+                const QUrl first = mime->urls().first();
+                open_(first.isLocalFile() ? first.toLocalFile() : first.toString());
+            }
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    QWidget& player_;
+    std::function<bool(QWidget*)> onVideo_;
+    std::function<void()> fullScreenToggle_;
+    std::function<void(const QString&)> open_;
+};
 } // namespace
 
 DesktopPlayerState App::desktopPlayerState() const {
@@ -59,7 +119,18 @@ DesktopPlayerState App::desktopPlayerState() const {
 }
 
 void App::buildDesktop() {
-    if (!config_.desktopServices || !control_)
+    if (!control_)
+        return;
+    const auto onVideo = [this](QWidget* w) {
+        if (item_.kind != ItemKind::Media)
+            return false;
+        QWidget* video = item_.newerEngine ? static_cast<QWidget*>(engines_.newer)
+                                           : static_cast<QWidget*>(engines_.older);
+        return video && (w == video || video->isAncestorOf(w));
+    };
+    new PlayerMouse(*player_, onVideo, [this] { control_->fullScreenToggle(); },
+                    [this](const QString& text) { openFromOutside(text); }, this);
+    if (!config_.desktopServices)
         return;
     MprisHooks h;
     h.playbackStatus = [this] {
