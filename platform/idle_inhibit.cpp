@@ -1,5 +1,7 @@
 #include "platform/idle_inhibit.h"
 
+#include "platform/mpris.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -20,6 +22,8 @@ constexpr int kCallTimeoutMs = 2000;
 constexpr uint kPortalIdleFlag = 8;
 
 QDBusConnection busFor(const QString& name) {
+    if (name.isEmpty() && !sessionBusConfigured())
+        return QDBusConnection(QStringLiteral("quillon-no-bus")); // not connected
     return name.isEmpty() ? QDBusConnection::sessionBus() : QDBusConnection(name);
 }
 } // namespace

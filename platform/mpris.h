@@ -9,6 +9,11 @@ class QDBusConnection;
 
 namespace quillon {
 
+// Whether this session names a session bus (DBUS_SESSION_BUS_ADDRESS, or the user bus at
+// $XDG_RUNTIME_DIR/bus). Without one the bus is not asked at all: libdbus would otherwise
+// start a bus of its own (autolaunch) that outlives the program.
+bool sessionBusConfigured();
+
 // The item the desktop's media widget shows.
 struct MprisTrack {
     QString title;       // the item's name as the list shows it; "" when nothing is open

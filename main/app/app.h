@@ -308,10 +308,12 @@ public:
 
 private:
     void buildDesktop();
+    void noteRecentFile();
     MprisService* mpris_ = nullptr;        // child of this
     IdleInhibitor* inhibitor_ = nullptr;   // child of this
     QString trackKey_; // the item the track serial was counted for
     int trackSerial_ = 0;
+    QString recentKey_; // the file last put into the desktop's recent files
 };
 
 } // namespace quillon

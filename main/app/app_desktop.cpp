@@ -10,9 +10,12 @@
 #include "main/playback/player_window.h"
 #include "platform/idle_inhibit.h"
 #include "platform/mpris.h"
+#include "platform/recent_files.h"
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QDir>
+#include <QFileInfo>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -245,7 +248,7 @@ void App::buildDesktop() {
     h.quit = [this] { QTimer::singleShot(0, player_.get(), [this] { player_->close(); }); };
 
     mpris_ = new MprisService(std::move(h), this);
-    if (!mpris_->publish(QDBusConnection::sessionBus()))
+    if (!sessionBusConfigured() || !mpris_->publish(QDBusConnection::sessionBus()))
         log(QStringLiteral("mpris\tunavailable"));
     else
         log(QStringLiteral("mpris\t") + mpris_->serviceName());
@@ -258,6 +261,7 @@ void App::buildDesktop() {
     // The exit gives the screen back and leaves the bus before the program's own sequence.
     const auto exit = onExitSequence;
     onExitSequence = [this, exit] {
+        noteRecentFile(); // an item opened since the last poll
         inhibitor_->setInhibited(false);
         mpris_->unpublish();
         if (exit)
@@ -265,9 +269,26 @@ void App::buildDesktop() {
     };
 }
 
+// Each file that comes on show joins the desktop's recent files.
+void App::noteRecentFile() {
+    const QString opened = item_.kind == ItemKind::None || item_.currentName.isEmpty()
+                               ? QString()
+                               : QDir(item_.currentFolder).filePath(item_.currentName);
+    if (opened != recentKey_) {
+        recentKey_ = opened;
+        if (!opened.isEmpty() && QFileInfo(opened).isFile()) {
+            RecentFileEntry entry;
+            entry.path = opened;
+            if (!addRecentFile(recentFilesPath(), entry))
+                log(QStringLiteral("recent\tnot written"));
+        }
+    }
+}
+
 void App::desktopTick() {
     if (mpris_)
         mpris_->refresh();
+    noteRecentFile();
     if (inhibitor_) {
         const DesktopPlayerState s = desktopPlayerState();
         // A video that plays: not sound alone, not a picture, not paused or stopped.

@@ -108,6 +108,8 @@ protected:
         env.insert(QStringLiteral("QUILLON_TEST_LOG"), dir.file(QStringLiteral("test.log")));
         env.insert(QStringLiteral("QUILLON_DIALOG_LOG"), dir.file(QStringLiteral("dialogs.log")));
         env.insert(QStringLiteral("QUILLON_MPV_AO"), QStringLiteral("null"));
+        // The recent files go here, not into the user's own list.
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dir.file(QStringLiteral("xdg-data")));
         ASSERT_TRUE(QDir().mkpath(dir.file(QStringLiteral("media"))));
     }
     void TearDown() override {
@@ -175,6 +177,9 @@ double seconds(const QString& text) {
 TEST_F(DesktopPlumbing, PlayerctlDrivesThePlayer) {
     makeClip(QStringLiteral("a.avi"), 30);
     makeClip(QStringLiteral("b.avi"), 30);
+    const QString xbel = QStringLiteral("xdg-data/recently-used.xbel");
+    ASSERT_TRUE(dir.writeFile(xbel, "<?xml version=\"1.0\"?>\n<xbel version=\"1.0\">\n"
+                                    "<bookmark href=\"file:///elsewhere.txt\"/>\n</xbel>\n"));
     startProgram(QStringLiteral("a.avi"));
     ASSERT_TRUE(becomes(kStatus, QStringLiteral("Playing"))) << ctl(kStatus).toStdString();
     EXPECT_EQ(ctl(kTitle), QStringLiteral("a.avi"));
@@ -215,6 +220,17 @@ TEST_F(DesktopPlumbing, PlayerctlDrivesThePlayer) {
     const QSettings stored(dir.file(QStringLiteral("Quillon.ini")), QSettings::IniFormat);
     EXPECT_EQ(stored.value(QStringLiteral("Start/StartFile")).toString(),
               dir.file(QStringLiteral("media/b.avi")));
+
+    // Both items joined the desktop's recent files, beside what was there.
+    QFile recent(dir.file(xbel));
+    ASSERT_TRUE(recent.open(QIODevice::ReadOnly));
+    const QString list = QString::fromUtf8(recent.readAll());
+    EXPECT_TRUE(list.contains(QStringLiteral("file:///elsewhere.txt"))) << list.toStdString();
+    for (const char* name : {"media/a.avi", "media/b.avi"})
+        EXPECT_TRUE(list.contains(QStringLiteral("href=\"file://") +
+                                  dir.file(QString::fromLatin1(name)) + u'"'))
+            << list.toStdString();
+    EXPECT_TRUE(list.contains(QStringLiteral("name=\"Quillon\""))) << list.toStdString();
 }
 
 TEST_F(DesktopPlumbing, TheScreenSaverIsHeldWhileAVideoPlays) {
