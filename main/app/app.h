@@ -12,11 +12,15 @@
 #include "platform/system_figures.h"
 
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
 #include <optional>
+
+class QLabel;
 
 namespace quillon {
 
@@ -305,10 +309,14 @@ public:
     DesktopPlayerState desktopPlayerState() const;
     // One poll: the widget's properties announced, the screen held or given back.
     void desktopTick();
+    // Hides the failed item's message once its engine has something else to show.
+    void updateErrorCaption();
 
 private:
     void buildDesktop();
     void noteRecentFile();
+    QLabel* errorCaption_ = nullptr; // over the engine whose item failed; child of the player
+    QPointer<QWidget> errorEngine_;  // that engine
     MprisService* mpris_ = nullptr;        // child of this
     IdleInhibitor* inhibitor_ = nullptr;   // child of this
     QString trackKey_; // the item the track serial was counted for

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QDropEvent>
+#include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTimer>
@@ -133,6 +134,42 @@ void App::buildDesktop() {
     };
     new PlayerMouse(*player_, onVideo, [this] { control_->fullScreenToggle(); },
                     [this](const QString& text) { openFromOutside(text); }, this);
+    // An item the engine cannot play shows why over the video, not a black area.
+    const auto showError = [this](QWidget* engine, const QString& text) {
+        log(QStringLiteral("engine error\t") + text);
+        if (!engine || text.isEmpty())
+            return;
+        if (!errorCaption_) {
+            // On the player window, not the engine: an engine that failed may hide its own
+            // video area.
+            errorCaption_ = new QLabel(player_.get());
+            errorCaption_->setObjectName(QStringLiteral("engineErrorCaption"));
+            errorCaption_->setAlignment(Qt::AlignCenter);
+            errorCaption_->setWordWrap(true);
+            errorCaption_->setAttribute(Qt::WA_TransparentForMouseEvents);
+            // The video is drawn in a native window of its own: only a native window can
+            // stack above it.
+            errorCaption_->setAttribute(Qt::WA_NativeWindow);
+            errorCaption_->setStyleSheet(
+                QStringLiteral("QLabel { color: white; background: black; font-size: 16px; }"));
+        }
+        errorEngine_ = engine;
+        errorCaption_->setText(text);
+        errorCaption_->setGeometry(QRect(engine->mapTo(player_.get(), QPoint(0, 0)), engine->size()));
+        errorCaption_->show();
+        errorCaption_->raise();
+    };
+    if (engines_.older)
+        connect(engines_.older, &OlderMediaEngine::error, this, [this, showError] {
+            showError(engines_.older, engines_.older->errorDescription());
+        });
+    if (engines_.newer)
+        connect(engines_.newer, &NewerMediaEngine::error, this, [this, showError] {
+            showError(engines_.newer, engines_.newer->errorDescription());
+        });
+    auto* errorPoll = new QTimer(this);
+    connect(errorPoll, &QTimer::timeout, this, [this] { updateErrorCaption(); });
+    errorPoll->start(kDesktopPollMs);
     if (!config_.desktopServices)
         return;
     MprisHooks h;
@@ -267,6 +304,24 @@ void App::buildDesktop() {
         if (exit)
             exit();
     };
+}
+
+void App::updateErrorCaption() {
+    if (!errorCaption_ || errorCaption_->isHidden())
+        return;
+    // Gone once the engine it stood on has something else (or nothing) to show.
+    const auto* older = qobject_cast<const OlderMediaEngine*>(errorEngine_.data());
+    const auto* newer = qobject_cast<const NewerMediaEngine*>(errorEngine_.data());
+    const QString now = older   ? older->errorDescription()
+                        : newer ? newer->errorDescription()
+                                : QString();
+    if (now.isEmpty()) {
+        errorCaption_->hide();
+        log(QStringLiteral("engine error\tgone"));
+    }
+    else
+        errorCaption_->setGeometry(
+            QRect(errorEngine_->mapTo(player_.get(), QPoint(0, 0)), errorEngine_->size()));
 }
 
 // Each file that comes on show joins the desktop's recent files.

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -80,6 +81,36 @@ TEST(AppPlayerMouse, AFileOrFolderDroppedOnThePlayerOpens) {
     ListBox* list = t->fileList().List1;
     ASSERT_EQ(list->count(), 1);
     EXPECT_EQ(list->item(0)->text(), QStringLiteral("c.mpg"));
+}
+
+} // namespace
+
+namespace {
+
+// An item the engine cannot play: its message over the video instead of a black area, gone
+// with the next item.
+TEST(AppEngineError, TheEnginesMessageShowsOverTheVideoUntilTheNextItem) {
+    QTemporaryDir media;
+    touch(media.filePath(QStringLiteral("bad.mpg")));
+    touch(media.filePath(QStringLiteral("good.mpg")));
+    TestApp::Options o;
+    o.start = false;
+    TestApp t(o);
+    FakeOlderMediaEngine* older = t.engineFactory.olders[0];
+    older->failingNames = {media.filePath(QStringLiteral("bad.mpg"))};
+    t.start();
+    t->openFromOutside(media.filePath(QStringLiteral("bad.mpg")));
+    const auto* caption = t->player().findChild<QLabel*>(QStringLiteral("engineErrorCaption"));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_TRUE(caption->isVisibleTo(&t->player()));
+    EXPECT_EQ(caption->text(), QStringLiteral("不明なエラーが発生しました。"));
+    EXPECT_EQ(caption->geometry(),
+              QRect(older->mapTo(&t->player(), QPoint(0, 0)), older->size()));
+
+    t->openFromOutside(media.filePath(QStringLiteral("good.mpg")));
+    ASSERT_EQ(older->fileNameValue, media.filePath(QStringLiteral("good.mpg")));
+    t->updateErrorCaption();
+    EXPECT_FALSE(caption->isVisibleTo(&t->player()));
 }
 
 } // namespace
