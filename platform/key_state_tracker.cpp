@@ -25,7 +25,18 @@ KeyStateTracker::~KeyStateTracker() {
         QCoreApplication::instance()->removeEventFilter(this);
 }
 
+bool KeyStateTracker::pressedSincePoll(int qtKey, bool keypad) const {
+    return keypad ? keypadPressed_.contains(qtKey) : pressed_.contains(qtKey);
+}
+
+void KeyStateTracker::pollDone() const {
+    pressed_.clear();
+    keypadPressed_.clear();
+}
+
 bool KeyStateTracker::isDown(int qtKey, bool keypad) const {
+    if (pressedSincePoll(qtKey, keypad))
+        return true;
     if (keypad)
         return keypadDown_.contains(qtKey);
     if (down_.contains(qtKey))
@@ -39,6 +50,8 @@ void KeyStateTracker::clear() {
     down_.clear();
     keypadDown_.clear();
     byScanCode_.clear();
+    // A press made in a window that is gone is not acted on later either.
+    pollDone();
 }
 
 bool KeyStateTracker::eventFilter(QObject*, QEvent* event) {
@@ -50,6 +63,12 @@ bool KeyStateTracker::eventFilter(QObject*, QEvent* event) {
         if (k->key() == 0 || k->key() == Qt::Key_unknown)
             break;
         const bool keypad = k->modifiers().testFlag(Qt::KeypadModifier);
+        // A key that repeats is held: the poll sees it as held, not as pressed anew.
+        if (!k->isAutoRepeat()) {
+            pressed_.insert(k->key());
+            if (keypad)
+                keypadPressed_.insert(k->key());
+        }
         down_.insert(k->key());
         if (keypad)
             keypadDown_.insert(k->key());

@@ -22,6 +22,10 @@ public:
     // counts as the arrow, as the classic key state did). Shift is also taken from the
     // window system's modifier state, so a Shift held before our window had the focus counts.
     bool isDown(int qtKey, bool keypad = false) const override;
+    void pollDone() const override;
+    // Pressed since the last pollDone (held or not); auto-repeat does not press again.
+    bool pressedSincePoll(int qtKey, bool keypad = false) const;
+    // Forgets the held keys and the presses not yet polled.
     void clear();
 
 protected:
@@ -34,6 +38,8 @@ private:
     };
     QSet<int> down_;       // held keys, any source
     QSet<int> keypadDown_; // held keys pressed on the numeric pad
+    mutable QSet<int> pressed_;       // pressed since the last poll, any source
+    mutable QSet<int> keypadPressed_; // of those, pressed on the numeric pad
     // What each physical key recorded when it went down. The key code of a release follows the
     // modifiers held at that moment (keypad 6 is Right while Shift is held, 6 after Shift is let
     // go), so a release is matched to its press by the key's scan code.

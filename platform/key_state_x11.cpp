@@ -153,7 +153,8 @@ Display* qtDisplay() {
 }
 } // namespace
 
-X11KeyState::X11KeyState(const KeyState* fallback) : fallback_(fallback) {
+X11KeyState::X11KeyState(const KeyState* fallback, const KeyStateTracker* presses)
+    : fallback_(fallback), presses_(presses) {
     Display* d = qtDisplay();
     display_ = d;
     if (d)
@@ -194,6 +195,8 @@ bool X11KeyState::isDown(int qtKey, bool keypad) const {
     // The keys belong to the program only while one of its windows is active.
     if (!QGuiApplication::focusWindow())
         return false;
+    if (presses_ && presses_->pressedSincePoll(qtKey, keypad))
+        return true;
     refresh();
     for (const unsigned long sym : keysymsForQtKey(qtKey, keypad, numLock_))
         if (keysymDown(sym))
@@ -207,7 +210,8 @@ std::vector<unsigned long> keysymsForQtKey(int, bool, bool) {
     return {};
 }
 
-X11KeyState::X11KeyState(const KeyState* fallback) : fallback_(fallback) {}
+X11KeyState::X11KeyState(const KeyState* fallback, const KeyStateTracker* presses)
+    : fallback_(fallback), presses_(presses) {}
 X11KeyState::~X11KeyState() = default;
 void X11KeyState::refresh() const {}
 bool X11KeyState::keysymDown(unsigned long) const {
@@ -219,8 +223,15 @@ bool X11KeyState::isDown(int qtKey, bool keypad) const {
 
 #endif
 
+void X11KeyState::pollDone() const {
+    if (fallback_)
+        fallback_->pollDone();
+    if (presses_ && presses_ != fallback_)
+        presses_->pollDone();
+}
+
 std::unique_ptr<KeyState> makeDesktopKeyState(const KeyStateTracker* tracker) {
-    return std::make_unique<X11KeyState>(tracker);
+    return std::make_unique<X11KeyState>(tracker, tracker);
 }
 
 } // namespace quillon

@@ -19,14 +19,17 @@ std::vector<unsigned long> keysymsForQtKey(int qtKey, bool keypad, bool numLock)
 // server (XQueryKeymap), and only while one of the program's windows is active. Where the
 // program does not run on X (Wayland, offscreen) the event tracker answers instead. A key
 // released over another window (a full-screen window that closed, another program) is thus
-// never left held. Window thread only.
+// never left held. The key map shows only what is held at the moment it is read, so the
+// presses since the last poll come from the event tracker (`presses`). Window thread only.
 class X11KeyState final : public KeyState {
 public:
-    // Reads X when the running application is on X; `fallback` answers otherwise (not owned).
-    explicit X11KeyState(const KeyState* fallback);
+    // Reads X when the running application is on X; `fallback` answers otherwise. Both are
+    // borrowed and may be null.
+    explicit X11KeyState(const KeyState* fallback, const KeyStateTracker* presses = nullptr);
     ~X11KeyState() override;
 
     bool isDown(int qtKey, bool keypad = false) const override;
+    void pollDone() const override;
     // Whether the X server is asked (false: the fallback answers).
     bool readsX() const { return display_ != nullptr; }
 
@@ -35,6 +38,7 @@ private:
     bool keysymDown(unsigned long keysym) const;
 
     const KeyState* fallback_;
+    const KeyStateTracker* presses_;
     void* display_ = nullptr; // Display*, owned by Qt
     // One keymap read serves the many keys of one tick: it holds until control returns to
     // the event loop.

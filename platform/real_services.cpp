@@ -18,13 +18,9 @@ RealServices::RealServices()
       displayModes_(std::make_unique<XrandrDisplayModes>()),
       figures_(std::make_unique<LinuxSystemFigures>()),
       fileShell_(std::make_unique<DesktopFileShell>(*dialogs_)) {
-    auto x11 = std::make_unique<X11KeyState>(nullptr);
-    if (x11->readsX()) {
-        keys_ = std::move(x11);
-    } else {
-        keyEvents_ = std::make_unique<KeyStateTracker>();
-        keys_ = makeDesktopKeyState(keyEvents_.get());
-    }
+    // The tracker runs everywhere: on X it supplies the presses between two polls.
+    keyEvents_ = std::make_unique<KeyStateTracker>();
+    keys_ = makeDesktopKeyState(keyEvents_.get());
 }
 
 RealServices::~RealServices() = default;

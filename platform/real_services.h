@@ -26,7 +26,7 @@ public:
 private:
     std::unique_ptr<Dialogs> dialogs_;
     std::unique_ptr<Clock> clock_;
-    std::unique_ptr<KeyStateTracker> keyEvents_; // only where X cannot be asked
+    std::unique_ptr<KeyStateTracker> keyEvents_; // held keys where X cannot be asked; presses
     std::unique_ptr<KeyState> keys_;
     std::unique_ptr<ProcessLauncher> processes_;
     std::unique_ptr<Shell> shell_;

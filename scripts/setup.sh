@@ -18,7 +18,10 @@ PACKAGES=(
     qt6-webengine-dev libgl-dev
     libmpv-dev libarchive-dev libasound2-dev libxrandr-dev zlib1g-dev liblzma-dev
     # tests and benchmarks
-    libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox xdotool dbus
+    libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox xdotool
+    # the desktop's plumbing: the X saver held off (build), a private session bus, playerctl
+    # for the MPRIS2 player, xset for the X saver
+    libxss-dev dbus playerctl x11-xserver-utils
     # fixture makers and reference programs the tests and benchmarks compare with
     ffmpeg mpv zip unzip gcab jlha-utils libarchive-tools mediainfo imagemagick
     # picture plug-ins (PNG, WebP, TIFF, HEIF/AVIF) and the metafile reader

@@ -128,6 +128,7 @@ App::App(AppConfig config) : config_(std::move(config)) {
     wireMailboxField();
     wireExit();
     linkParts();
+    buildDesktop();
 }
 
 App::~App() {

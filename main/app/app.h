@@ -12,11 +12,15 @@
 #include "platform/system_figures.h"
 
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
 #include <optional>
+
+class QLabel;
 
 namespace quillon {
 
@@ -53,6 +57,8 @@ class FormMenu;
 class ItemContextMenu;
 class WebList;
 class WebPictures;
+class MprisService;
+class IdleInhibitor;
 
 // How App is built. The real program passes its directory and arguments and lets App make
 // the real services; tests pass doubles.
@@ -73,6 +79,19 @@ struct AppConfig {
     QString testLogPath;
     // Ends the program once the player window has closed; empty: QCoreApplication::quit.
     std::function<void()> quit;
+    // The MPRIS2 player on the session bus and the screen kept awake while a video plays
+    // (app_desktop.cpp); the real program turns them on, tests that want them too.
+    bool desktopServices = false;
+};
+
+// What the desktop's player widget and the screen's hold read of the item on show.
+struct DesktopPlayerState {
+    bool playing = false;
+    bool paused = false;
+    bool video = false; // the item has pictures (not sound alone)
+    double positionSeconds = 0;
+    double durationSeconds = 0;
+    double rate = 1.0;
 };
 
 // The hooks of start-up for parts that later work builds or wires. An empty hook is a step
@@ -287,6 +306,27 @@ private:
 
     // Links between parts: the hooks one part leaves for another's operation (app_links.cpp).
     void linkParts();
+
+    // The desktop's media widget and the awake screen (app_desktop.cpp).
+public:
+    MprisService* mpris() { return mpris_; }
+    IdleInhibitor* idleInhibitor() { return inhibitor_; }
+    DesktopPlayerState desktopPlayerState() const;
+    // One poll: the widget's properties announced, the screen held or given back.
+    void desktopTick();
+    // Hides the failed item's message once its engine has something else to show.
+    void updateErrorCaption();
+
+private:
+    void buildDesktop();
+    void noteRecentFile();
+    QLabel* errorCaption_ = nullptr; // over the engine whose item failed; child of the player
+    QPointer<QWidget> errorEngine_;  // that engine
+    MprisService* mpris_ = nullptr;        // child of this
+    IdleInhibitor* inhibitor_ = nullptr;   // child of this
+    QString trackKey_; // the item the track serial was counted for
+    int trackSerial_ = 0;
+    QString recentKey_; // the file last put into the desktop's recent files
 };
 
 } // namespace quillon

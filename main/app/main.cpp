@@ -141,6 +141,7 @@ int main(int argc, char** argv) {
     config.arguments = args;
     config.launchDir = launchDir;
     config.handleTerminationSignals = true;
+    config.desktopServices = true;
     config.testLogPath = qEnvironmentVariable("QUILLON_TEST_LOG");
     App app(std::move(config));
     app.start();

@@ -130,15 +130,23 @@ void InputTick::tick() {
         control_.resetHold();
     }
 
-    if (keyDown(Qt::Key_Space) && behaviour_.mouseLockOn())
+    const bool space = keyDown(Qt::Key_Space);
+    if (space && behaviour_.mouseLockOn()) {
         behaviour_.releaseMouseLock();
-    else if (playerSideOn || f == FrontWindow::FileList)
+        spaceLeftMouseLock_ = true;
+    } else if (playerSideOn || f == FrontWindow::FileList) {
         // Only while one of our windows is in front: Space is read from our own windows, so
         // a cursor held while another program has the keyboard could not be let go.
         behaviour_.keepCursorInside();
+    }
+    if (!space)
+        spaceLeftMouseLock_ = false;
 
     if (volumeActed_)
         player_.Timer4->setInterval(kVolumeIntervalMs);
+    // A tap seen by this tick is not seen again by the next one.
+    if (keys_)
+        keys_->pollDone();
     busy_ = false;
 }
 

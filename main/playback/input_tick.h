@@ -56,13 +56,15 @@ inline constexpr int kWide = 27;
 inline constexpr int kPrevious = 121;
 inline constexpr int kNext = 120;
 inline constexpr int kSkip = 9;
+inline constexpr int kSpace = 32; // Space: play / pause, beside the configured key
 } // namespace action_code
 
 // The input tick: the Timer4 handler of the player window. Every 65 ms (200 ms after a volume
 // step) it reads the keyboard state, the joystick text and the cursor and turns them into the
 // operations of player control, the folder browser and the window behaviour: the media,
 // Flash, other and file-list blocks, the engine bars under a resting cursor, and Space
-// leaving the mouse-lock mode.
+// leaving the mouse-lock mode. Outside mouse-lock, Space in the player toggles play as in
+// other players, unless a text field has the keyboard or a configured key took Space.
 //
 // The windows, player control, the window behaviour, the item state, the settings and the
 // screen metrics are borrowed and outlive it. keys and joystick may be null (no keyboard
@@ -122,6 +124,7 @@ private:
     bool newerQualifies() const;
     bool flashQualifies() const;
     void fileListSeek(int seconds, int frames);
+    bool spaceToggles() const;
 
     PlayerWindow& player_;
     FileListWindow& files_;
@@ -140,6 +143,8 @@ private:
     bool fullScreenBar_ = false;
     bool volumeActed_ = false;
     bool busy_ = false;
+    // Space let go mouse-lock and has not come up since: it does not toggle play as well.
+    bool spaceLeftMouseLock_ = false;
 };
 
 } // namespace quillon

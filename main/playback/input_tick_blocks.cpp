@@ -10,7 +10,13 @@
 #include "main/playback/status_display.h"
 #include "main/playback/window_behaviour.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
 #include <QFrame>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 
 namespace quillon {
 
@@ -66,6 +72,7 @@ void InputTick::buildBlocks() {
         {c::kNext, once, on(K::LISTDOWN), nextAct},
         {c::kSkip, once, on(K::SKIP1), [this] { control_.skipBySetting(settings_.SkipTime2); }},
         {c::kSkip, once, on(K::SKIP2), [this] { control_.skipBySetting(settings_.SkipTime); }},
+        {c::kSpace, once, [this] { return spaceToggles(); }, [this] { control_.togglePlay(); }},
     };
 
     flash_ = {
@@ -83,6 +90,7 @@ void InputTick::buildBlocks() {
         {c::kWide, once, on(K::WIDE), wideAct},
         {c::kPrevious, once, on(K::LISTUP), prevAct},
         {c::kNext, once, on(K::LISTDOWN), nextAct},
+        {c::kSpace, once, [this] { return spaceToggles(); }, [this] { flashPlayOrPause(); }},
     };
 
     other_ = {
@@ -173,6 +181,19 @@ bool InputTick::newerQualifies() const {
 bool InputTick::flashQualifies() const {
     const FlashEngine* e = player_.ShockwaveFlash1;
     return e && !e->movie().isEmpty() && e->isVisibleTo(&player_);
+}
+
+bool InputTick::spaceToggles() const {
+    if (!keyDown(Qt::Key_Space) || behaviour_.mouseLockOn() || spaceLeftMouseLock_)
+        return false;
+    // Space belongs to a text field that has the keyboard.
+    const QWidget* focus = QApplication::focusWidget();
+    if (qobject_cast<const QLineEdit*>(focus) || qobject_cast<const QTextEdit*>(focus) ||
+        qobject_cast<const QPlainTextEdit*>(focus) || qobject_cast<const QAbstractSpinBox*>(focus))
+        return false;
+    if (const auto* box = qobject_cast<const QComboBox*>(focus); box && box->isEditable())
+        return false;
+    return true;
 }
 
 void InputTick::fileListSeek(int seconds, int frames) {

@@ -30,6 +30,7 @@ TEST(KeyStateTracker, FollowsPressesAndReleases) {
     send(w, QEvent::KeyPress, Qt::Key_F3);
     EXPECT_TRUE(keys.isDown(Qt::Key_F3));
     EXPECT_FALSE(keys.isDown(Qt::Key_F4));
+    keys.pollDone(); // a poll has seen the press
     // Auto-repeat sends releases while the key is still held.
     send(w, QEvent::KeyRelease, Qt::Key_F3, Qt::NoModifier, true);
     EXPECT_TRUE(keys.isDown(Qt::Key_F3));
@@ -42,6 +43,7 @@ TEST(KeyStateTracker, KeypadKeysAreToldApart) {
     QWidget w;
     send(w, QEvent::KeyPress, Qt::Key_6, Qt::KeypadModifier);
     EXPECT_TRUE(keys.isDown(Qt::Key_6, true));
+    keys.pollDone(); // a poll has seen the press
     send(w, QEvent::KeyRelease, Qt::Key_6, Qt::KeypadModifier);
     EXPECT_FALSE(keys.isDown(Qt::Key_6, true));
     // The number row's 6 is not the keypad's.

@@ -2,7 +2,9 @@
 
 #include "main/playback/status_display.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QTest>
 
 using namespace quillon;
@@ -399,4 +401,43 @@ TEST_F(TickFixture, LockedCursorIsPutBackInsideTheMailboxFieldEachTick) {
     releaseAll();
     ticks(1);
     EXPECT_EQ(cursorPuts.size(), 1u);
+}
+
+// Space toggles play as in other players: once per press, not while a text field has the
+// keyboard, and in mouse-lock it only lets the mode go (held on, it does not toggle after).
+TEST_F(TickFixture, SpaceTogglesPlayOutsideTextFieldsAndMouseLock) {
+    open(QStringLiteral("a.mpg"));
+    ASSERT_EQ(older->state, kPlaying);
+    press(Qt::Key_Space);
+    ticks(5);
+    EXPECT_EQ(older->state, kPaused);
+    releaseAll();
+    ticks(1);
+
+    // A text field with the keyboard keeps Space.
+    {
+        QLineEdit field;
+        field.show();
+        field.activateWindow();
+        field.setFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), &field);
+        press(Qt::Key_Space);
+        ticks(3);
+        EXPECT_EQ(older->state, kPaused);
+        releaseAll();
+        ticks(1);
+    }
+
+    behaviour->mouseLockButton(Qt::LeftButton);
+    ASSERT_TRUE(behaviour->mouseLockOn());
+    press(Qt::Key_Space);
+    ticks(5);
+    EXPECT_FALSE(behaviour->mouseLockOn());
+    EXPECT_EQ(older->state, kPaused);
+    releaseAll();
+    ticks(1);
+    press(Qt::Key_Space);
+    ticks(2);
+    EXPECT_EQ(older->state, kPlaying);
 }

@@ -3,6 +3,7 @@
 // The test runs on an X server of its own, so windows and keys of tests running beside it on
 // the shared display cannot take the focus or press keys in between. Skipped (77) without Xvfb
 // or xdotool.
+#include "platform/key_state_tracker.h"
 #include "platform/key_state_x11.h"
 #include "tests/support/child_process.h"
 
@@ -171,6 +172,28 @@ TEST_F(X11Keys, NothingIsDownWhileNoWindowOfTheProgramIsActive) {
     waitFor([] { return QGuiApplication::focusWindow() == nullptr; });
     ASSERT_EQ(QGuiApplication::focusWindow(), nullptr);
     EXPECT_FALSE(keys.isDown(Qt::Key_F12));
+}
+
+// A tap (press and release at once, as xdotool key sends it) is over before any key map
+// read: the poll after it still sees the key down, once.
+TEST_F(X11Keys, ATapBetweenTwoPollsIsSeenByOnePoll) {
+    KeyStateTracker presses;
+    X11KeyState keys(nullptr, &presses);
+    ASSERT_TRUE(keys.readsX());
+    for (const char* key : {"F3", "F9", "Right"}) {
+        const int qtKey = QString::fromLatin1(key) == QLatin1String("F3")   ? Qt::Key_F3
+                          : QString::fromLatin1(key) == QLatin1String("F9") ? Qt::Key_F9
+                                                                            : Qt::Key_Right;
+        keys.pollDone();
+        ASSERT_TRUE(xdotool({QStringLiteral("key"), QString::fromLatin1(key)}));
+        // The tap's events have arrived once the release has.
+        EXPECT_TRUE(waitFor([&] { return presses.pressedSincePoll(qtKey); })) << key;
+        QTest::qWait(50); // the key map shows the key up by now
+        EXPECT_TRUE(keys.isDown(qtKey)) << key;
+        keys.pollDone();
+        QTest::qWait(20);
+        EXPECT_FALSE(keys.isDown(qtKey)) << key;
+    }
 }
 
 TEST_F(X11Keys, PadSixFollowsNumLock) {
