@@ -225,6 +225,9 @@ public:
         QWidget* owner = dialogOwner(r.owner);
         QFileDialog dlg(owner, r.title, r.fileName, qtFilter(r.filter));
         dlg.setAcceptMode(QFileDialog::AcceptSave);
+        // The callers ask their own question about a file that is there (or only take a
+        // name); Qt's own would be a second one.
+        dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
         dlg.setDefaultSuffix(suffixOf(r.defaultExtension));
         centreDialog(&dlg, owner);
         return dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty()

@@ -38,6 +38,8 @@ public:
                           const QString& initial = {}, QWidget* owner = nullptr) = 0;
     // The chosen path; empty when cancelled.
     virtual QString openFile(const FileDialogRequest& request) = 0;
+    // The chosen path; empty when cancelled. A file that is there already is not questioned:
+    // the caller asks its own question.
     virtual QString saveFile(const FileDialogRequest& request) = 0;
     // Folder picker, captioned "フォルダを選択してください" unless told otherwise; empty when
     // cancelled.

@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QMessageBox>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -125,4 +127,49 @@ TEST(DesktopDialogs, BoxesOpenCentredOnTheirWindow) {
         }
         ++kind;
     }
+}
+
+// Saving over a file that is there: the save dialog takes it without a question of its own
+// (the caller asks "上書きしますか？" itself), so the user is asked once, not twice.
+TEST(DesktopDialogs, SaveDialogTakesAnExistingFileWithoutItsOwnQuestion) {
+    QTemporaryDir dir;
+    const QString there = dir.filePath(QStringLiteral("there.bmp"));
+    {
+        QFile f(there);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("BM");
+    }
+    const auto dialogs = makeDesktopDialogs();
+    bool asked = false;
+    bool accepted = false;
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            asked = true; // Qt's own "置き換えますか?": answered no
+            box->reject();
+            return;
+        }
+        auto* fd = qobject_cast<QFileDialog*>(modal);
+        if (fd && !accepted) {
+            accepted = true;
+            fd->selectFile(there);
+            QMetaObject::invokeMethod(fd, "accept", Qt::QueuedConnection);
+        } else if (fd && ++ticks > 50) {
+            fd->reject(); // still open a second later: it did not take the file
+        } else if (!fd && ++ticks > 250) {
+            timer.stop();
+        }
+    });
+    timer.start();
+    FileDialogRequest r;
+    r.fileName = dir.filePath(QStringLiteral("there"));
+    r.defaultExtension = QStringLiteral("*.bmp");
+    r.filter = QStringLiteral("ビットマップ ファイル (*.bmp)|*.bmp");
+    const QString chosen = dialogs->saveFile(r);
+    timer.stop();
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(chosen, there);
 }
