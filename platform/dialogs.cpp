@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFileDialog>
+#include <QWindow>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -119,6 +120,17 @@ private:
 void centreDialog(QWidget* dialog, QWidget* owner) {
     dialog->adjustSize();
     (new CentreUntilShown(dialog, owner))->place();
+}
+
+void placeToolWindow(QWidget* window, QWidget* owner, bool keepAbove) {
+    QWidget* o = owner ? owner->window()
+                 : window->parentWidget() ? window->parentWidget()->window()
+                                          : QApplication::activeWindow();
+    if (o == window)
+        o = nullptr;
+    if (keepAbove && o && o->windowHandle() && window->windowHandle())
+        window->windowHandle()->setTransientParent(o->windowHandle());
+    (new CentreUntilShown(window, o))->place();
 }
 
 namespace {

@@ -63,6 +63,11 @@ QPoint centredDialogPosition(const QRect& dialogFrame, const QRect& ownerFrame,
                              const QRect& screenArea);
 // Moves a dialog (sized to its contents first) to that place for its owner (may be null).
 void centreDialog(QWidget* dialog, QWidget* owner);
+// For a tool window (a window of its own, keeping its size) as it opens, from its show event:
+// places it like a dialog on the window it belongs to: `owner`, else its parent's window,
+// else the window active as it opens. With keepAbove it also stays above that window while
+// open (a transient window of it: the window manager never puts it behind).
+void placeToolWindow(QWidget* window, QWidget* owner, bool keepAbove = false);
 
 // Whether a graphical session can be reached at all: a platform that needs no display
 // (offscreen), a Wayland socket, or an X server that answers. Without one, Qt's GUI

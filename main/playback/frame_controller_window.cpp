@@ -1,10 +1,12 @@
 #include "main/playback/frame_controller_window.h"
+#include "platform/dialogs.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTimer>
 
 namespace quillon {
@@ -94,6 +96,13 @@ FrameControllerWindow::FrameControllerWindow(int twipsPerPixel)
 
 void FrameControllerWindow::place(QWidget* w, int leftTw, int topTw, int widthTw, int heightTw) {
     w->setGeometry(leftTw / tpp_, topTw / tpp_, widthTw / tpp_, heightTw / tpp_);
+}
+
+void FrameControllerWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Opened by the program, not shown again by the window manager after a minimise.
+    if (!event->spontaneous())
+        placeToolWindow(this, owner, true);
 }
 
 } // namespace quillon
