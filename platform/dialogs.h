@@ -65,8 +65,9 @@ QPoint centredDialogPosition(const QRect& dialogFrame, const QRect& ownerFrame,
 void centreDialog(QWidget* dialog, QWidget* owner);
 // For a tool window (a window of its own, keeping its size) as it opens, from its show event:
 // places it like a dialog on the window it belongs to: `owner`, else its parent's window,
-// else the window active as it opens. With keepAbove it also stays above that window while
-// open (a transient window of it: the window manager never puts it behind).
+// else the window active as it opens. With keepAbove it also becomes a transient window of
+// that one, which a window of the tool or dialog type stays above while open (the X11 window
+// manager ignores the link for a normal window).
 void placeToolWindow(QWidget* window, QWidget* owner, bool keepAbove = false);
 
 // Whether a graphical session can be reached at all: a platform that needs no display

@@ -39,7 +39,9 @@ QLabel* label(QWidget* parent, const char* name, const QString& text) {
 } // namespace
 
 FrameControllerWindow::FrameControllerWindow(int twipsPerPixel)
-    : QWidget(nullptr, Qt::Window), tpp_(twipsPerPixel > 0 ? twipsPerPixel : 15) {
+    // A tool window: the window system keeps it above the window it belongs to (its
+    // transient parent, set as it opens), which a normal window would not be.
+    : QWidget(nullptr, Qt::Tool), tpp_(twipsPerPixel > 0 ? twipsPerPixel : 15) {
     setObjectName(QStringLiteral("FrameControllerWindow"));
     setWindowTitle(QStringLiteral("フレーム指定コントローラー"));
     setAttribute(Qt::WA_DeleteOnClose);

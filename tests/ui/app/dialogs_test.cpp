@@ -257,4 +257,6 @@ TEST(ToolWindows, TheActiveWindowOwnsAToolWindowAndTheFrameControllerStaysAbove)
     QApplication::processEvents();
     ASSERT_NE(frames.windowHandle(), nullptr);
     EXPECT_EQ(frames.windowHandle()->transientParent(), player.windowHandle());
+    // X11 window managers keep only a tool or dialog window above its transient parent.
+    EXPECT_EQ(frames.windowType(), Qt::Tool);
 }
