@@ -3,6 +3,7 @@
 
 #include "common/numbers.h"
 #include "main/pictures/effects.h"
+#include "main/pictures/picture_reading.h"
 
 #include <QImage>
 #include <QImageReader>
@@ -23,6 +24,7 @@ int effectVerb(const QStringList& args, QTextStream&, QTextStream& err) {
         return 2;
     }
     const qint64 parameter = toInteger(args[1]);
+    allowLargePictures();
     QImageReader reader(args[2]);
     reader.setDecideFormatFromContent(true);
     const QImage in = reader.read();

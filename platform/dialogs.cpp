@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFileDialog>
+#include <QWindow>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -121,6 +122,17 @@ void centreDialog(QWidget* dialog, QWidget* owner) {
     (new CentreUntilShown(dialog, owner))->place();
 }
 
+void placeToolWindow(QWidget* window, QWidget* owner, bool keepAbove) {
+    QWidget* o = owner ? owner->window()
+                 : window->parentWidget() ? window->parentWidget()->window()
+                                          : QApplication::activeWindow();
+    if (o == window)
+        o = nullptr;
+    if (keepAbove && o && o->windowHandle() && window->windowHandle())
+        window->windowHandle()->setTransientParent(o->windowHandle());
+    (new CentreUntilShown(window, o))->place();
+}
+
 namespace {
 
 class DesktopDialogs final : public Dialogs {
@@ -225,6 +237,9 @@ public:
         QWidget* owner = dialogOwner(r.owner);
         QFileDialog dlg(owner, r.title, r.fileName, qtFilter(r.filter));
         dlg.setAcceptMode(QFileDialog::AcceptSave);
+        // The callers ask their own question about a file that is there (or only take a
+        // name); Qt's own would be a second one.
+        dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
         dlg.setDefaultSuffix(suffixOf(r.defaultExtension));
         centreDialog(&dlg, owner);
         return dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty()

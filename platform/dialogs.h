@@ -38,6 +38,8 @@ public:
                           const QString& initial = {}, QWidget* owner = nullptr) = 0;
     // The chosen path; empty when cancelled.
     virtual QString openFile(const FileDialogRequest& request) = 0;
+    // The chosen path; empty when cancelled. A file that is there already is not questioned:
+    // the caller asks its own question.
     virtual QString saveFile(const FileDialogRequest& request) = 0;
     // Folder picker, captioned "フォルダを選択してください" unless told otherwise; empty when
     // cancelled.
@@ -61,6 +63,12 @@ QPoint centredDialogPosition(const QRect& dialogFrame, const QRect& ownerFrame,
                              const QRect& screenArea);
 // Moves a dialog (sized to its contents first) to that place for its owner (may be null).
 void centreDialog(QWidget* dialog, QWidget* owner);
+// For a tool window (a window of its own, keeping its size) as it opens, from its show event:
+// places it like a dialog on the window it belongs to: `owner`, else its parent's window,
+// else the window active as it opens. With keepAbove it also becomes a transient window of
+// that one, which a window of the tool or dialog type stays above while open (the X11 window
+// manager ignores the link for a normal window).
+void placeToolWindow(QWidget* window, QWidget* owner, bool keepAbove = false);
 
 // Whether a graphical session can be reached at all: a platform that needs no display
 // (offscreen), a Wayland socket, or an X server that answers. Without one, Qt's GUI

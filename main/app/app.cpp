@@ -310,8 +310,8 @@ void App::resume() {
     } else {
         folderBrowser_->selectFullPath(settings_.StartFile);
     }
-    if (!startEntry_.isEmpty() && startupHooks.selectArchiveEntryAtStartup)
-        startupHooks.selectArchiveEntryAtStartup(startEntry_);
+    if (!startEntry_.isEmpty() && startupHooks.openArchiveEntryAtStartup)
+        startupHooks.openArchiveEntryAtStartup(startEntry_);
     if (engines_.flash)
         engines_.flash->stop();
     if (settings_.PlayTimeBack != 1)

@@ -100,9 +100,9 @@ struct StartupHooks {
     // Reads the virtual folder names (settings path switched to "VirtualFolder.ini" around
     // the call). Wired to the virtual folders.
     std::function<void()> loadVirtualFolders;
-    // Selects the archive-list entry with exactly this text while the start-up selection
-    // flag is raised. Wired to the archive view.
-    std::function<void(const QString& entry)> selectArchiveEntryAtStartup;
+    // Opens the stored archive entry (its folder inside the archive, then the entry) as a
+    // click would, so the resume positions it like a plain file. Wired to the archive view.
+    std::function<void(const QString& entry)> openArchiveEntryAtStartup;
     // The newer engine pauses once its media is open. Wired to player control.
     std::function<void()> raisePauseWhenOpen;
     // Prepares the status display. Wired to player control.

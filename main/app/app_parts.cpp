@@ -53,8 +53,8 @@ void App::buildParts() {
     archive_->isPlayerWindowActive = [this] {
         return player_->isActiveWindow() || fileList_->isActiveWindow();
     };
-    startupHooks.selectArchiveEntryAtStartup = [this](const QString& entry) {
-        archive_->selectEntryAtStartup(entry);
+    startupHooks.openArchiveEntryAtStartup = [this](const QString& entry) {
+        archive_->openEntryAtStartup(entry);
     };
     startupHooks.raisePauseWhenOpen = [this] { control_->raisePauseWhenOpen(); };
     startupHooks.prepareStatusDisplay = [this] { control_->prepareStatusDisplay(); };
@@ -129,7 +129,7 @@ void App::runExitSequence() {
     in.linkViewButtonVisible = [w] { return w->Command10 && !w->Command10->isHidden(); };
     in.archiveFrameShown = [w] { return w->archiveFrameShown(); };
     in.archivePath = [this] { return archive_->openArchivePath(); };
-    in.archiveSelectedEntry = [this] { return archive_->selectedEntry(); };
+    in.archiveSelectedEntry = [this] { return archive_->selectedEntryPath(); };
     in.playListSelectedText = [w] {
         const QListWidgetItem* i = w->List1->currentItem();
         return i && i->isSelected() ? i->text() : QString();

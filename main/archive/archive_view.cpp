@@ -188,6 +188,20 @@ void ArchiveView::handOver(const QString& file, const QString& entry) {
 }
 
 void ArchiveView::openExtracted(const QString& entry) {
+    // A play list packed in an archive names files by paths of the machine that wrote it, not
+    // by entries of this archive, and the media engine given it alone plays nothing and never
+    // ends. The entries it stands for are in the list already: say so and go on with the next.
+    if (archive::isPlayListFile(entry)) {
+        const bool next = canSelectNextEntry();
+        if (m_services.dialogs)
+            m_services.dialogs->message(
+                entry + QStringLiteral("\n書庫の中のプレイリストは再生できません。") +
+                    (next ? QStringLiteral("次の項目に進みます。") : QString()),
+                QStringLiteral("注意"), MsgButtons::Ok, MsgIcon::Information, &m_w);
+        if (next)
+            selectNextEntry();
+        return;
+    }
     const std::optional<archive::Extraction> x = archive::extractionFor(
         m_archivePath, m_settings.ArcTempDir, m_w.Combo5->currentText(), entry);
     if (!x)
@@ -226,6 +240,41 @@ void ArchiveView::selectEntryAtStartup(const QString& entry) {
     m_startupSelecting = false;
 }
 
+void ArchiveView::openEntryAtStartup(const QString& entryPath) {
+    if (entryPath.isEmpty() || m_archivePath.isEmpty())
+        return;
+    const archive::ListingLine line =
+        archive::splitListingLine(entryPath, m_kind == QLatin1String("m3u"));
+    QStringList folders;
+    if (!line.folder.isEmpty()) {
+        folders << line.folder;
+    } else {
+        folders << archive::kTopFolder;
+        for (int i = 0; i < m_w.Combo5->count(); ++i)
+            if (m_w.Combo5->itemText(i) != archive::kTopFolder)
+                folders << m_w.Combo5->itemText(i);
+    }
+    const int shownFolder = m_w.Combo5->currentIndex();
+    for (const QString& folder : folders) {
+        const int at = m_w.Combo5->findText(folder, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (at < 0)
+            continue;
+        m_w.Combo5->setCurrentIndex(at);
+        chooseFolder(folder);
+        for (int i = 0; i < m_w.List4->count(); ++i) {
+            if (m_w.List4->item(i)->text() == line.name) {
+                m_w.List4->setCurrentRow(i); // a selection change opens the row
+                return;
+            }
+        }
+    }
+    // Not listed: the view stays as it was opened.
+    if (shownFolder >= 0 && m_w.Combo5->currentIndex() != shownFolder) {
+        m_w.Combo5->setCurrentIndex(shownFolder);
+        chooseFolder(m_w.Combo5->itemText(shownFolder));
+    }
+}
+
 int ArchiveView::selectedRow() const {
     const QList<QListWidgetItem*> selected = m_w.List4->selectedItems();
     return selected.isEmpty() ? -1 : m_w.List4->row(selected.first());
@@ -243,6 +292,14 @@ void ArchiveView::selectNextEntry() {
 QString ArchiveView::selectedEntry() const {
     const int row = selectedRow();
     return row < 0 ? QString() : m_w.List4->item(row)->text();
+}
+
+QString ArchiveView::selectedEntryPath() const {
+    const QString entry = selectedEntry();
+    if (entry.isEmpty())
+        return {};
+    const QString folder = m_w.Combo5->currentText();
+    return folder.isEmpty() || folder == archive::kTopFolder ? entry : folder + entry;
 }
 
 QString ArchiveView::entryListHover(const QPoint& viewportPos) {

@@ -66,6 +66,11 @@ public:
     void chooseEntry();
     // Start-up's restore: selects the row with exactly this text without opening it.
     void selectEntryAtStartup(const QString& entry);
+    // Start-up's resume of an entry stored by selectedEntryPath(): chooses the entry's folder,
+    // selects its row and opens it as a click would. An entry without a folder that is not at
+    // the top level is looked for in the folders in their order (how an entry was stored
+    // before its folder was kept). An entry that is not listed selects nothing.
+    void openEntryAtStartup(const QString& entryPath);
     // End of item: whether the entry list has a row after the selected one, and moving there
     // (which opens it).
     bool canSelectNextEntry() const;
@@ -76,6 +81,9 @@ public:
     // The exit sequence's resume state.
     QString openArchivePath() const { return m_archivePath; }
     QString selectedEntry() const;
+    // The selected entry with the chosen folder in front of it ("sub\\b.mpg"), as the listing
+    // names it; only the entry at the top level. Empty without a selection.
+    QString selectedEntryPath() const;
     // The folder plays lists take relative lines from (ends in "/").
     QString listingFolder() const { return m_listingFolder; }
 

@@ -1,6 +1,7 @@
 #include "main/browser/virtual_folder_editor.h"
 
 #include "main/browser/virtual_folders.h"
+#include "platform/dialogs.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -10,6 +11,7 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QUrl>
 
 namespace quillon {
@@ -146,6 +148,13 @@ bool VirtualFolderEditor::eventFilter(QObject* watched, QEvent* event) {
     default:
         return QWidget::eventFilter(watched, event);
     }
+}
+
+void VirtualFolderEditor::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Opened by the program, not shown again by the window manager after a minimise.
+    if (!event->spontaneous())
+        placeToolWindow(this, owner);
 }
 
 } // namespace quillon

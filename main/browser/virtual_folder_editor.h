@@ -1,4 +1,5 @@
 #pragma once
+#include <QPointer>
 #include <QWidget>
 
 class QGroupBox;
@@ -17,6 +18,9 @@ class VirtualFolderEditor : public QWidget {
     Q_OBJECT
 public:
     explicit VirtualFolderEditor(int twipsPerPixel = 15);
+    // The window this one belongs to: it opens centred on it, inside the screen. Empty: its
+    // parent's window, else the window active as it opens.
+    QPointer<QWidget> owner;
 
     QLabel* Label1;        // "仮想フォルダ名"
     QLineEdit* Text1;      // the group name
@@ -38,6 +42,7 @@ public:
     void moveSelected(int by); // -1 up, +1 down
 
 protected:
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -17,7 +17,9 @@ struct ResumeItemFacts {
     QString currentName;
     bool archiveFrameShown = false;
     QString archivePath;  // the open archive
-    QString archiveEntry; // the selected entry of the archive entry list, as listed
+    // The selected entry of the archive entry list with the chosen folder in front of it
+    // (as the listing names it), so that the next start finds it in its folder.
+    QString archiveEntry;
     QString olderFileName;
     QString newerUrl;
     QString playListSelectedText;

@@ -18,6 +18,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
+#include <QStackedLayout>
 #include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -100,11 +101,15 @@ void SettingsDialog::buildPages() {
     TabStrip1->setExpanding(false);
     TabStrip1->setUsesScrollButtons(false);
     root->addWidget(TabStrip1);
+    // One page at a time in a stack: the stack is as large as its largest page from the
+    // start, so changing pages never changes the dialog's size (pages shown and hidden one by
+    // one in a column would both count for a moment and grow it each time).
+    pages_ = new QStackedLayout;
     for (int i = 1; i <= 10; ++i) {
         Frame1[i] = named(new QWidget, QStringLiteral("Frame1(%1)").arg(i));
-        root->addWidget(Frame1[i], 1);
-        Frame1[i]->hide();
+        pages_->addWidget(Frame1[i]);
     }
+    root->addLayout(pages_, 1);
     buildPage1(Frame1[1]);
     buildPage2(Frame1[2]);
     buildPage3(Frame1[3]);

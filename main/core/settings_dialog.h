@@ -20,6 +20,7 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QStackedLayout;
 class QScrollBar;
 class QSlider;
 class QTabBar;
@@ -198,6 +199,7 @@ private:
     std::unique_ptr<KeyCaptureFields> capture_;
     SettingsDefaults machine_;
     int page_ = 1;
+    QStackedLayout* pages_ = nullptr; // Frame1(1) to Frame1(10)
     bool repeatChanged_ = false;
     bool closing_ = false;
     bool loading_ = false;       // loadDialog is filling the controls

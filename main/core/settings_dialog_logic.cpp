@@ -28,6 +28,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSlider>
+#include <QStackedLayout>
 #include <QTabBar>
 #include <QTimer>
 
@@ -193,8 +194,7 @@ void SettingsDialog::selectPage(int page) {
     if (page < 1 || page > 10)
         return;
     page_ = page;
-    for (int i = 1; i <= 10; ++i)
-        Frame1[i]->setVisible(i == page);
+    pages_->setCurrentWidget(Frame1[page]);
     if (TabStrip1->currentIndex() != page - 1)
         TabStrip1->setCurrentIndex(page - 1);
     if (page == 5 && hooks_.fillPluginList) {
@@ -406,6 +406,8 @@ void SettingsDialog::loadDialog() {
         player_->setEnabled(false);
     if (fileList_)
         fileList_->setEnabled(false);
+    // Over the player window and inside the screen.
+    centreDialog(this, player_);
     show();
 }
 

@@ -1,6 +1,7 @@
 #include "main/mediainfo/rename_window.h"
 
 #include "main/mediainfo/rename.h"
+#include "platform/dialogs.h"
 
 #include <QAction>
 #include <QEvent>
@@ -8,6 +9,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QShowEvent>
 
 namespace quillon {
 
@@ -72,6 +74,13 @@ bool RenameWindow::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void RenameWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Opened by the program, not shown again by the window manager after a minimise.
+    if (!event->spontaneous())
+        placeToolWindow(this, owner);
 }
 
 } // namespace quillon

@@ -1,4 +1,5 @@
 #pragma once
+#include <QPointer>
 #include <QWidget>
 
 class QAction;
@@ -16,6 +17,9 @@ class RenameWindow : public QWidget {
     Q_OBJECT
 public:
     explicit RenameWindow(int twipsPerPixel = 15, QWidget* parent = nullptr);
+    // The window this one belongs to: it opens centred on it, inside the screen. Empty: its
+    // parent's window, else the window active as it opens.
+    QPointer<QWidget> owner;
 
     QListWidget* List1;    // proposed names, extended selection
     QListWidget* List2;    // full paths, never shown; row i belongs to List1 row i
@@ -31,6 +35,7 @@ public:
     static constexpr int kButtonHeightTwips = 375;
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

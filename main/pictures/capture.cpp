@@ -2,6 +2,7 @@
 
 #include "common/numbers.h"
 #include "main/core/settings.h"
+#include "main/pictures/picture_reading.h"
 #include "main/playback/engines.h"
 #include "main/playback/player_window.h"
 #include "platform/clock.h"
@@ -382,6 +383,7 @@ void CaptureAndThumbnails::folderRun(const QString& folder) {
         const QString name = fi.fileName().toLower();
         QImage thumb;
         if (matches(name, {".jpg", ".bmp", ".jpeg", ".gif", ".png"})) {
+            allowLargePictures();
             QImageReader reader(fi.absoluteFilePath());
             reader.setAutoTransform(true);
             const QImage picture = reader.read();

@@ -6,6 +6,7 @@
 #include "main/core/item_state.h"
 #include "main/playback/engines.h"
 #include "main/pictures/metafile.h"
+#include "main/pictures/picture_reading.h"
 #include "main/pictures/plugin_control.h"
 #include "main/playback/player_window.h"
 
@@ -59,6 +60,7 @@ void PictureView::showStandardPicture(const QString& path, QSize displayAreaTwip
     // Through the file's bytes: a name that is not UTF-8 is not one Qt's reader can open.
     QFile file;
     file_names::openForReading(file, path);
+    allowLargePictures();
     QImageReader reader(&file);
     // By content, not by name: a ".dib" file is a whole bitmap file (Qt's "dib" format would
     // expect one without its file header), and a picture saved under the wrong name still

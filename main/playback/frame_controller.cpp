@@ -29,6 +29,7 @@ FrameController::~FrameController() {
 void FrameController::open() {
     if (!window_) {
         window_ = new FrameControllerWindow(player_.twipsPerPixel());
+        window_->owner = &player_;
         FrameControllerWindow* w = window_;
         loaded_ = false;
         connect(w->Command1, &QPushButton::clicked, this, [this] { stepFrames(-1); });

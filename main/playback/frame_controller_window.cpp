@@ -1,10 +1,12 @@
 #include "main/playback/frame_controller_window.h"
+#include "platform/dialogs.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTimer>
 
 namespace quillon {
@@ -37,7 +39,9 @@ QLabel* label(QWidget* parent, const char* name, const QString& text) {
 } // namespace
 
 FrameControllerWindow::FrameControllerWindow(int twipsPerPixel)
-    : QWidget(nullptr, Qt::Window), tpp_(twipsPerPixel > 0 ? twipsPerPixel : 15) {
+    // A tool window: the window system keeps it above the window it belongs to (its
+    // transient parent, set as it opens), which a normal window would not be.
+    : QWidget(nullptr, Qt::Tool), tpp_(twipsPerPixel > 0 ? twipsPerPixel : 15) {
     setObjectName(QStringLiteral("FrameControllerWindow"));
     setWindowTitle(QStringLiteral("フレーム指定コントローラー"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -94,6 +98,13 @@ FrameControllerWindow::FrameControllerWindow(int twipsPerPixel)
 
 void FrameControllerWindow::place(QWidget* w, int leftTw, int topTw, int widthTw, int heightTw) {
     w->setGeometry(leftTw / tpp_, topTw / tpp_, widthTw / tpp_, heightTw / tpp_);
+}
+
+void FrameControllerWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Opened by the program, not shown again by the window manager after a minimise.
+    if (!event->spontaneous())
+        placeToolWindow(this, owner, true);
 }
 
 } // namespace quillon

@@ -1,4 +1,5 @@
 #pragma once
+#include <QPointer>
 #include <QWidget>
 
 class QCheckBox;
@@ -17,6 +18,9 @@ class FrameControllerWindow : public QWidget {
     Q_OBJECT
 public:
     explicit FrameControllerWindow(int twipsPerPixel = 15);
+    // The window this one belongs to: it opens centred on it, inside the screen, and stays
+    // above it while open. Empty: the window active as it opens.
+    QPointer<QWidget> owner;
 
     QPushButton* Command1; // "<"  back 1 frame
     QPushButton* Command2; // ">"  forward 1 frame
@@ -35,6 +39,9 @@ public:
     QPushButton* Command5; // "現再生時間を開始時間に設定"
     QPushButton* Command6; // "現再生時間を終了時間に設定"
     QCheckBox* Check1;     // "適用"
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void place(QWidget* w, int leftTw, int topTw, int widthTw, int heightTw);

@@ -1,6 +1,7 @@
 #include "main/web/address_editor.h"
 
 #include "main/web/web_list_rules.h"
+#include "platform/dialogs.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -8,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShowEvent>
 
 namespace quillon {
 
@@ -68,6 +70,13 @@ void AddressEditor::applyReplacement() {
         out << editorReplaceLine(l, Text2->text(), Text3->text(), Combo1->currentIndex(),
                                  Combo2->currentIndex());
     Text1->setPlainText(out.join(u'\n'));
+}
+
+void AddressEditor::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Opened by the program, not shown again by the window manager after a minimise.
+    if (!event->spontaneous())
+        placeToolWindow(this, owner);
 }
 
 } // namespace quillon

@@ -1,4 +1,5 @@
 #pragma once
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -19,6 +20,9 @@ class AddressEditor : public QWidget {
     Q_OBJECT
 public:
     explicit AddressEditor(const QStringList& addresses, QWidget* parent = nullptr);
+    // The window this one belongs to: it opens centred on it, inside the screen. Empty: its
+    // parent's window, else the window active as it opens.
+    QPointer<QWidget> owner;
 
     QPlainTextEdit* Text1;
     QLabel* Label2; // "値A="
@@ -37,6 +41,9 @@ public:
     void applyReplacement();
 
     std::function<void(const QStringList& lines)> onAccept;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 };
 
 } // namespace quillon

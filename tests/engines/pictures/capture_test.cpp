@@ -166,6 +166,28 @@ TEST_F(Capture, FolderThumbnailsCentredAndNumberedWithoutSkippedFiles) {
     EXPECT_EQ(opened, QStringList{QDir(folder).filePath(QStringLiteral("c.JPG"))});
 }
 
+TEST_F(Capture, FolderThumbnailsOfA48MegapixelPhoto) {
+    // Above Qt's default reader limit of 128 MB: the thumbnail was left blank.
+    const QString folder = tmp.filePath(QStringLiteral("photos"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    {
+        QImage photo(8000, 6000, QImage::Format_RGB32);
+        photo.fill(Qt::red);
+        ASSERT_TRUE(photo.save(folder + QStringLiteral("/a.jpg"), "JPEG"));
+        ASSERT_TRUE(photo.save(folder + QStringLiteral("/b.png"), "PNG"));
+    }
+    runs->showForFolder(folder);
+    ASSERT_EQ(labels(), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.png")}));
+    for (int i = 0; i < 2; ++i) {
+        const QImage t =
+            runs->thumbnailWindow()->ListView1->item(i)->icon().pixmap(160, 160).toImage();
+        ASSERT_EQ(t.size(), QSize(160, 160)) << i;
+        EXPECT_EQ(t.pixel(80, 18) & 0xFFFFFF, 0xFFFFFFu) << i; // 160 x 120, centred
+        EXPECT_GT(qRed(t.pixel(80, 80)), 240) << i;
+        EXPECT_LT(qGreen(t.pixel(80, 80)), 16) << i;
+    }
+}
+
 TEST_F(Capture, CaptureSavesTheNextNumberedBitmap) {
     settings.CapSaveFileName = tmp.filePath(QStringLiteral("Movie.bmp"));
     for (const char* n : {"Movie001.bmp", "Movie002.bmp"}) {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using namespace quillon::test;
 
 namespace {
@@ -81,4 +83,32 @@ TEST(CliEffect, ANonPictureIsAnErrorOnStderr) {
     EXPECT_EQ(effect({QStringLiteral("sharpen"), QStringLiteral("0"), f.fileName(), f.fileName()})
                   .exitCode,
               2);
+}
+
+// A 48-megapixel photo is above Qt's default reader limit of 128 MB; the tool reads it.
+TEST(CliEffect, ReadsA48MegapixelPicture) {
+    QTemporaryDir tmp;
+    const QString in = tmp.filePath(QStringLiteral("photo.png"));
+    {
+        QImage img(8000, 6000, QImage::Format_RGB32);
+        img.fill(qRgb(250, 10, 0));
+        ASSERT_TRUE(img.save(in, "PNG"));
+    }
+    const QString out = tmp.filePath(QStringLiteral("out.bmp"));
+    const EffectRun r = effect({QStringLiteral("negative"), QStringLiteral("0"), in, out});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray header = f.read(54);
+    ASSERT_EQ(header.size(), 54);
+    const auto le32 = [&](int at) {
+        return qint32(quint8(header[at]) | quint8(header[at + 1]) << 8 |
+                      quint8(header[at + 2]) << 16 | quint32(quint8(header[at + 3])) << 24);
+    };
+    EXPECT_EQ(le32(18), 8000);
+    EXPECT_EQ(std::abs(le32(22)), 6000);
+    const QByteArray first = f.read(3); // blue, green, red of the first pixel
+    ASSERT_EQ(first.size(), 3);
+    EXPECT_EQ(quint8(first[2]), 5);   // 255 - 250
+    EXPECT_EQ(quint8(first[1]), 245); // 255 - 10
 }

@@ -1,9 +1,12 @@
 #include "main/browser/file_list_window.h"
 #include "main/browser/folder_tree.h"
+#include "main/core/app_paths.h"
+#include "common/ini.h"
 #include "main/playback/player_window.h"
 #include "tests/support/gtest_qt.h"
 #include "tests/support/test_app.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -208,6 +211,66 @@ TEST(AppStartup, ArchiveStartFileRestoresTheArchiveAndItsEntry) {
     EXPECT_EQ(t->fileList().Dir1->path(), media.filePath(QStringLiteral("m")));
     EXPECT_EQ(currentText(t->fileList().List1), QStringLiteral("x.zip"));
     EXPECT_EQ(currentText(t->fileList().List4), QStringLiteral("b.mpg"));
+}
+
+// The same item again, paused 5 s before, for an entry inside an archive: the entry's folder
+// is chosen, the entry opened and positioned like a plain file, and the exit stores it again
+// with its folder.
+TEST(AppStartup, ArchiveEntryIsResumedInItsFolderAndPositioned) {
+    struct Case {
+        const char* stored;   // the entry part of StartFile
+        const char* folder;   // the folder box then
+        const char* name;     // the entry opened
+        const char* extracted; // below the work folder
+        const char* storedAgain;
+    };
+    const Case cases[] = {
+        {"sub\\c.mpg", "sub\\", "c.mpg", "sub/c.mpg", "sub\\c.mpg"},
+        {"b.mpg", "*", "b.mpg", "x/b.mpg", "b.mpg"},
+        // Stored before the folder was kept: found in the folder that lists it.
+        {"c.mpg", "sub\\", "c.mpg", "sub/c.mpg", "sub\\c.mpg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        QTemporaryDir media;
+        const QString zip = media.filePath(QStringLiteral("m/x.zip"));
+        touch(zip);
+        TestApp::Options o;
+        o.settingsIni = ini(QStringLiteral("[Start]\r\nStartFile=%1/%2\r\nStartPlayTime=40\r\n")
+                                .arg(zip, QString::fromUtf8(c.stored)));
+        o.start = false;
+        TestApp t(o);
+        QStringList runs;
+        t.fakes.processes.onRun = [&](const QString&, const QStringList& args) {
+            runs << args.join(u' ');
+            if (args.join(u' ').endsWith(QStringLiteral("/ Arc\""))) {
+                const QString work = AppPaths::archiveWorkFolder(t->settings().ArcTempDir);
+                touch(QDir(work).filePath(QString::fromUtf8(c.extracted)));
+                return 0;
+            }
+            QFile f(t->paths().resultFilePath());
+            if (f.open(QIODevice::WriteOnly))
+                f.write("a.mpg\r\nb.mpg\r\nsub\\c.mpg\r\n");
+            return 0;
+        };
+        t.start();
+        EXPECT_EQ(t->fileList().Combo5->currentText(), QString::fromUtf8(c.folder));
+        EXPECT_EQ(currentText(t->fileList().List4), QString::fromUtf8(c.name));
+        ASSERT_EQ(t.engineFactory.olders.size(), 1u);
+        FakeOlderMediaEngine& e = *t.engineFactory.olders[0];
+        EXPECT_EQ(e.fileNameValue,
+                  QDir(AppPaths::archiveWorkFolder(t->settings().ArcTempDir))
+                      .filePath(QString::fromUtf8(c.extracted)));
+        EXPECT_DOUBLE_EQ(e.position, 35.0);
+        EXPECT_EQ(e.state, FakeOlderMediaEngine::Paused);
+
+        t->runExitSequence();
+        const QString iniPath = t.dir.file(QStringLiteral("Quillon.ini"));
+        EXPECT_EQ(ini::read(iniPath, QStringLiteral("Start"), QStringLiteral("StartFile")),
+                  zip + u'/' + QString::fromUtf8(c.storedAgain));
+        EXPECT_EQ(ini::read(iniPath, QStringLiteral("Start"), QStringLiteral("StartPlayTime")),
+                  QStringLiteral("40"));
+    }
 }
 
 TEST(AppStartup, FolderNamedLikeAnArchiveIsNoArchiveToResume) {

@@ -1,5 +1,9 @@
 // The desktop dialogs: Qt's standard dialogs in Japanese, and every box centred on the window it
 // belongs to.
+#include "main/browser/virtual_folder_editor.h"
+#include "main/mediainfo/rename_window.h"
+#include "main/playback/frame_controller_window.h"
+#include "main/web/address_editor.h"
 #include "platform/dialogs.h"
 #include "platform/qt_translations.h"
 
@@ -7,11 +11,14 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QMessageBox>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -125,4 +132,131 @@ TEST(DesktopDialogs, BoxesOpenCentredOnTheirWindow) {
         }
         ++kind;
     }
+}
+
+// Saving over a file that is there: the save dialog takes it without a question of its own
+// (the caller asks "上書きしますか？" itself), so the user is asked once, not twice.
+TEST(DesktopDialogs, SaveDialogTakesAnExistingFileWithoutItsOwnQuestion) {
+    QTemporaryDir dir;
+    const QString there = dir.filePath(QStringLiteral("there.bmp"));
+    {
+        QFile f(there);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("BM");
+    }
+    const auto dialogs = makeDesktopDialogs();
+    bool asked = false;
+    bool accepted = false;
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            asked = true; // Qt's own "置き換えますか?": answered no
+            box->reject();
+            return;
+        }
+        auto* fd = qobject_cast<QFileDialog*>(modal);
+        if (fd && !accepted) {
+            accepted = true;
+            fd->selectFile(there);
+            QMetaObject::invokeMethod(fd, "accept", Qt::QueuedConnection);
+        } else if (fd && ++ticks > 50) {
+            fd->reject(); // still open a second later: it did not take the file
+        } else if (!fd && ++ticks > 250) {
+            timer.stop();
+        }
+    });
+    timer.start();
+    FileDialogRequest r;
+    r.fileName = dir.filePath(QStringLiteral("there"));
+    r.defaultExtension = QStringLiteral("*.bmp");
+    r.filter = QStringLiteral("ビットマップ ファイル (*.bmp)|*.bmp");
+    const QString chosen = dialogs->saveFile(r);
+    timer.stop();
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(chosen, there);
+}
+
+// The tool windows open centred on the window they belong to (not at the screen's corner
+// over the folder tree), keep their size, and stay inside the screen when that window is
+// partly off it.
+TEST(ToolWindows, OpenCentredOnTheirWindowInsideTheScreen) {
+    using Make = std::function<std::unique_ptr<QWidget>(QWidget* owner)>;
+    const std::pair<const char*, Make> kinds[] = {
+        {"リネーム",
+         [](QWidget* o) {
+             auto w = std::make_unique<RenameWindow>(15);
+             w->owner = o;
+             return std::unique_ptr<QWidget>(std::move(w));
+         }},
+        {"フレーム指定コントローラー",
+         [](QWidget* o) {
+             auto w = std::make_unique<FrameControllerWindow>(15);
+             w->owner = o;
+             return std::unique_ptr<QWidget>(std::move(w));
+         }},
+        {"仮想フォルダ作成",
+         [](QWidget* o) {
+             auto w = std::make_unique<VirtualFolderEditor>(15);
+             w->owner = o;
+             return std::unique_ptr<QWidget>(std::move(w));
+         }},
+        {"アドレス編集",
+         [](QWidget* o) {
+             auto w = std::make_unique<AddressEditor>(QStringList{QStringLiteral("http://a/")});
+             w->owner = o;
+             return std::unique_ptr<QWidget>(std::move(w));
+         }},
+    };
+    QWidget owner;
+    owner.show();
+    const QRect screen = owner.screen()->availableGeometry();
+    // Over the owner; then an owner reaching past the screen's bottom right corner.
+    const QRect owners[] = {{90, 150, 700, 640}, {300, 500, 700, 640}};
+    for (const auto& [title, make] : kinds) {
+        for (const QRect& at : owners) {
+            owner.setGeometry(at);
+            QApplication::processEvents();
+            const std::unique_ptr<QWidget> w = make(&owner);
+            const QSize size = w->size();
+            w->show();
+            QApplication::processEvents();
+            EXPECT_EQ(w->windowTitle(), QString::fromUtf8(title));
+            EXPECT_EQ(w->size(), size) << title;
+            EXPECT_TRUE(screen.contains(w->frameGeometry())) << title << " at " << at.y();
+            if (screen.contains(owner.frameGeometry())) {
+                EXPECT_NEAR(w->frameGeometry().center().x(), owner.frameGeometry().center().x(), 3)
+                    << title;
+                EXPECT_NEAR(w->frameGeometry().center().y(), owner.frameGeometry().center().y(), 3)
+                    << title;
+            }
+        }
+    }
+}
+
+// Without an owner named, a tool window belongs to the window active as it opens; the frame
+// controller stays above the player window (a transient window of it).
+TEST(ToolWindows, TheActiveWindowOwnsAToolWindowAndTheFrameControllerStaysAbove) {
+    QWidget player;
+    player.setGeometry(120, 140, 620, 600);
+    player.show();
+    player.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&player));
+    VirtualFolderEditor editor(15);
+    editor.show();
+    QApplication::processEvents();
+    EXPECT_NEAR(editor.frameGeometry().center().x(), player.frameGeometry().center().x(), 3);
+    EXPECT_NEAR(editor.frameGeometry().center().y(), player.frameGeometry().center().y(), 3);
+    editor.hide();
+
+    FrameControllerWindow frames(15);
+    frames.owner = &player;
+    frames.show();
+    QApplication::processEvents();
+    ASSERT_NE(frames.windowHandle(), nullptr);
+    EXPECT_EQ(frames.windowHandle()->transientParent(), player.windowHandle());
+    // X11 window managers keep only a tool or dialog window above its transient parent.
+    EXPECT_EQ(frames.windowType(), Qt::Tool);
 }

@@ -78,13 +78,13 @@ TEST_F(ArchiveOpenerTest, PlayingAnEntryKeepsTheViewOpenAndAnotherFileClosesIt) 
     EXPECT_EQ(older->fileName(), work() + "clips/a.mpg");
     EXPECT_EQ(state.currentName, QStringLiteral("a.mpg"));
 
-    // A list chosen inside the view is played, not listed again.
+    // A list packed in an archive is neither listed again nor handed to the engine.
     listing = QStringLiteral("inner.m3u\r\n\r\n");
     opener->openItem(QStringLiteral("/d/lists.zip"), QStringLiteral("lists.zip"), 0);
     chooseEntry(QStringLiteral("inner.m3u"));
     EXPECT_TRUE(view->isOpen());
     EXPECT_EQ(view->openArchivePath(), QStringLiteral("/d/lists.zip"));
-    EXPECT_EQ(older->fileName(), work() + "lists/inner.m3u");
+    EXPECT_EQ(older->fileName(), work() + "clips/a.mpg");
 
     opener->openItem(QStringLiteral("/d/y.mpg"), QStringLiteral("y.mpg"), 0);
     EXPECT_FALSE(view->isOpen());

@@ -358,3 +358,43 @@ TEST_F(ArchiveFixture, PreviousAndNextWalkTheArchiveListFirst) {
 }
 
 } // namespace
+
+namespace {
+
+// A play list packed in an archive is not handed to the engine (which plays nothing from it
+// and never ends the item): the program says so and the walk goes on with the next entry.
+TEST_F(ArchiveFixture, PlayListInsideAnArchiveIsRefusedAndTheWalkGoesOn) {
+    listing = QStringLiteral("a.mpg\r\nlist.m3u\r\nz.mpg\r\nsub\\more.M3U8\r\n\r\n");
+    view->open(kZip);
+    chooseEntry(QStringLiteral("list.m3u"));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], (Opened{work() + "pics/z.mpg", "z.mpg", 1}));
+    EXPECT_EQ(view->selectedEntry(), QStringLiteral("z.mpg"));
+    ASSERT_EQ(fakes.dialogs.shown.size(), 1u);
+    EXPECT_EQ(fakes.dialogs.shown[0].text,
+              QStringLiteral("list.m3u\n書庫の中のプレイリストは再生できません。次の項目に進みます。"));
+    // Only the listing and z.mpg ran a helper: the list itself is never extracted.
+    EXPECT_EQ(helperRuns().size(), 2);
+
+    // The last entry of its folder: said, and nothing else is opened.
+    chooseFolder(QStringLiteral("sub\\"));
+    chooseEntry(QStringLiteral("more.M3U8"));
+    EXPECT_EQ(opened.size(), 1u);
+    ASSERT_EQ(fakes.dialogs.shown.size(), 2u);
+    EXPECT_EQ(fakes.dialogs.shown[1].text,
+              QStringLiteral("more.M3U8\n書庫の中のプレイリストは再生できません。"));
+    EXPECT_EQ(helperRuns().size(), 2);
+}
+
+// The resume state names the entry with its folder inside the archive, as the listing does.
+TEST_F(ArchiveFixture, SelectedEntryPathKeepsTheFolder) {
+    view->open(kZip);
+    EXPECT_EQ(view->selectedEntryPath(), QString());
+    chooseEntry(QStringLiteral("a.jpg"));
+    EXPECT_EQ(view->selectedEntryPath(), QStringLiteral("a.jpg"));
+    chooseFolder(QStringLiteral("sub\\"));
+    chooseEntry(QStringLiteral("b.jpg"));
+    EXPECT_EQ(view->selectedEntryPath(), QStringLiteral("sub\\b.jpg"));
+}
+
+} // namespace

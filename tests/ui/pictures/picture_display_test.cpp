@@ -1,8 +1,11 @@
 // The picture view's zoom, drag, information caption, menu and saves.
 #include "main/pictures/picture_menu.h"
+#include "main/pictures/picture_reading.h"
 #include "tests/support/player_rig.h"
 
 #include <QFrame>
+#include <QImageReader>
+#include <QPainter>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -404,4 +407,63 @@ TEST(PictureEffectsApp, TheBusyStepRepaintsBothWindows) {
     EXPECT_GT(list.paints, 0);
     t->fileList().removeEventFilter(&list);
     t->player().removeEventFilter(&player);
+}
+
+// An 8000 x 6000 photo (48 megapixels, 183 MB as four bytes a pixel) is above Qt's default
+// reader limit; it shows, fits, reports its size and saves like a small one.
+class LargePicture : public PictureDisplay, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(LargePicture, ShowsFitsAndSaves) {
+    const char* format = GetParam();
+    const QString path = file(QStringLiteral("photo.") + QString::fromLatin1(format).toLower());
+    {
+        QImage img(8000, 6000, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        QPainter p(&img);
+        p.fillRect(4000, 0, 4000, 6000, Qt::blue);
+        p.end();
+        ASSERT_TRUE(img.save(path, format));
+    }
+    pictures->showStandardPicture(path, QSize(1000, 1000) * 15, 2); // fit to window
+    ASSERT_EQ(pictures->workingPicture().size(), QSize(8000, 6000));
+    EXPECT_EQ(window->Image3->size(), QSize(1000, 750));
+    EXPECT_EQ(pictures->infoCaption(), QStringLiteral("1000x750 (12%)"));
+    const QImage shown = window->Image3->pixmap().toImage();
+    ASSERT_EQ(shown.size(), QSize(8000, 6000));
+    // JPEG is lossy: the colours within a few steps.
+    EXPECT_GT(qRed(shown.pixel(100, 3000)), 240);
+    EXPECT_LT(qBlue(shown.pixel(100, 3000)), 16);
+    EXPECT_GT(qBlue(shown.pixel(7900, 3000)), 240);
+    EXPECT_LT(qRed(shown.pixel(7900, 3000)), 16);
+
+    const QString saved = file(QStringLiteral("saved.bmp"));
+    fakes.dialogs.paths = {saved};
+    ASSERT_TRUE(pictures->saveSourcePicture());
+    QImageReader back(saved);
+    EXPECT_EQ(back.size(), QSize(8000, 6000));
+    const QImage read = back.read();
+    ASSERT_FALSE(read.isNull()) << back.errorString().toStdString();
+    EXPECT_GT(qRed(read.pixel(100, 100)), 240);
+    EXPECT_GT(qBlue(read.pixel(7900, 5900)), 240);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, LargePicture, ::testing::Values("JPEG", "PNG"));
+
+TEST(PictureAllocationLimit, HalfTheFreeMemoryBetweenQtsDefaultAndTwoGigabytes) {
+    constexpr std::uint64_t MB = 1024 * 1024;
+    const std::pair<std::optional<std::uint64_t>, int> cases[] = {
+        {std::nullopt, 128},         // not known: Qt's own default
+        {100 * MB, 128},             // little free: never below the default
+        {1024 * MB, 512},            // half the free memory
+        {3000 * MB, 1500},
+        {64 * 1024 * MB, 2047},      // a large machine: capped
+    };
+    for (const auto& [free, mb] : cases)
+        EXPECT_EQ(pictureAllocationLimitMb(free), mb) << (free ? *free / MB : 0);
+}
+
+TEST(PictureAllocationLimit, FreeMemoryIsReadFromTheSystem) {
+    const std::optional<std::uint64_t> free = availableMemoryBytes();
+    ASSERT_TRUE(free.has_value());
+    EXPECT_GT(*free, 0u);
 }

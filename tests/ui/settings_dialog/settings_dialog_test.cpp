@@ -6,7 +6,9 @@
 #include "tests/support/gtest_qt.h"
 #include "tests/support/test_app.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QScreen>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -544,4 +546,22 @@ TEST(SettingsDialog, ChoosingThePresetShownSetsTheBar) {
     EXPECT_DOUBLE_EQ(older->rate(), 1.0);
     d->ok();
     EXPECT_EQ(r.t->settings().FastPlay2, 100);
+}
+
+// Showing the pages one after another never changes the dialog's size: it is that of its
+// largest page from the start, and the whole dialog is on the screen.
+TEST(SettingsDialog, KeepsTheSizeOfItsLargestPageAndFitsTheScreen) {
+    DialogRig r;
+    ASSERT_NE(r.d, nullptr);
+    QApplication::processEvents();
+    const QSize first = r.d->size();
+    const QRect screen = r.d->screen()->availableGeometry();
+    for (int round = 0; round < 3; ++round) {
+        for (int page : {1, 3, 2, 3, 5, 3, 7, 3, 10, 3, 8, 3, 4, 6, 9, 3}) {
+            r.d->TabStrip1->setCurrentIndex(page - 1);
+            QApplication::processEvents();
+            EXPECT_EQ(r.d->size(), first) << "page " << page << " round " << round;
+            EXPECT_TRUE(screen.contains(r.d->frameGeometry())) << "page " << page;
+        }
+    }
 }
