@@ -33,6 +33,7 @@ QString dataFolderFor(const QString& appDir) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    quillon::startCompanionProgram(app);
     using namespace quillon;
     const std::unique_ptr<Dialogs> dialogs = makeDialogsFromEnvironment();
     RegistryStore store(RegistryStore::defaultPath());
