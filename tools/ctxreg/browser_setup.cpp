@@ -182,10 +182,21 @@ QStringList withoutId(const QStringList& lines, const QString& group, const QStr
         QStringList ids = valueOf(out[i]).split(u';', Qt::SkipEmptyParts);
         if (ids.removeAll(id) == 0)
             break;
-        if (ids.isEmpty())
-            out.removeAt(i);
-        else
+        if (!ids.isEmpty()) {
             out[i] = key + u'=' + ids.join(u';') + u';';
+            break;
+        }
+        out.removeAt(i);
+        // A group that held only our line goes with it, and the blank line before it.
+        bool empty = true;
+        for (qsizetype j = first; j < end - 1; ++j)
+            empty = empty && out[j].trimmed().isEmpty();
+        if (empty) {
+            qsizetype from = first - 1;
+            while (from > 0 && out[from - 1].trimmed().isEmpty())
+                --from;
+            out.erase(out.begin() + from, out.begin() + (end - 1));
+        }
         break;
     }
     return out;
@@ -241,8 +252,16 @@ bool takeDown(const BrowserSetup& s, QString* error) {
     const QString id = QLatin1String(kHandlerId);
     QStringList kept = withoutId(lines, kDefaults, QLatin1String(kSchemeType), id);
     kept = withoutId(kept, kAdded, QLatin1String(kSchemeType), id);
-    if (kept != lines && !writeLines(s.mimeappsPath(), kept, error))
+    // A list that held nothing but our lines goes as well.
+    if (kept != lines && kept.join(QString()).trimmed().isEmpty()) {
+        QFile f(s.mimeappsPath());
+        if (!f.remove()) {
+            *error = s.mimeappsPath() + u'\n' + f.errorString();
+            return false;
+        }
+    } else if (kept != lines && !writeLines(s.mimeappsPath(), kept, error)) {
         return false;
+    }
     for (const QString& path : {s.ownHandlerPath(), s.pagePath()}) {
         if (path == s.ownHandlerPath() && !isOurs(path))
             continue;

@@ -265,12 +265,16 @@ TEST_F(BrowserMenu, AnInstalledHandlerEntryIsUsedAndLeftAlone) {
     EXPECT_EQ(gioDefault(), QStringLiteral("quillon-url-handler.desktop"));
     ASSERT_TRUE(takeDown(setup, &error)) << error.toStdString();
     EXPECT_EQ(readFile(system), installed);
+    // The list held only our lines: it goes too.
+    EXPECT_FALSE(QFileInfo::exists(setup.mimeappsPath()));
     // A mimeapps.list that cannot be read is not written over.
     writeFile(setup.mimeappsPath(), "[Default Applications]\n");
     QFile::setPermissions(setup.mimeappsPath(), QFileDevice::Permissions());
-    if (QFile(setup.mimeappsPath()).open(QIODevice::ReadOnly))
-        GTEST_SKIP() << "running with rights that read any file";
-    EXPECT_FALSE(setUp(setup, &error));
+    // (Only where the permission holds: root reads any file.)
+    if (!QFile(setup.mimeappsPath()).open(QIODevice::ReadOnly)) {
+        EXPECT_FALSE(setUp(setup, &error));
+        EXPECT_EQ(readFile(setup.mimeappsPath()), QByteArray("<missing>"));
+    }
 }
 
 TEST(MimeappsLines, KeysAreSetAndTakenOutKeepingTheRest) {
@@ -282,8 +286,11 @@ TEST(MimeappsLines, KeysAreSetAndTakenOutKeepingTheRest) {
     EXPECT_EQ(withKey({}, "G", "k", "v"), (QStringList{"[G]", "k=v"}));
     EXPECT_EQ(withoutId({"[G]", "k=a.desktop;b.desktop;"}, "G", "k", "a.desktop"),
               (QStringList{"[G]", "k=b.desktop;"}));
-    EXPECT_EQ(withoutId({"[G]", "k=a.desktop", "[H]", "k=a.desktop"}, "G", "k", "a.desktop"),
-              (QStringList{"[G]", "[H]", "k=a.desktop"}));
+    // A group left empty goes, with the blank line before it.
+    EXPECT_EQ(withoutId({"[G]", "k=a.desktop", "", "[H]", "k=a.desktop"}, "H", "k", "a.desktop"),
+              (QStringList{"[G]", "k=a.desktop"}));
+    EXPECT_EQ(withoutId({"[G]", "x=y", "k=a.desktop", "[H]"}, "G", "k", "a.desktop"),
+              (QStringList{"[G]", "x=y", "[H]"}));
     // Someone else's default is not ours to take.
     EXPECT_EQ(withoutId({"[G]", "k=b.desktop"}, "G", "k", "a.desktop"),
               (QStringList{"[G]", "k=b.desktop"}));
