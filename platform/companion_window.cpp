@@ -1,10 +1,15 @@
 #include "platform/companion_window.h"
 
 #include "platform/dialogs.h"
+#include "platform/qt_translations.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QAbstractItemModel>
 #include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTreeView>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -84,6 +89,38 @@ bool quitAfterWindowDump() {
     return windowDumpRequested() && !qEnvironmentVariableIsEmpty("QUILLON_WINDOW_DUMP_QUIT");
 }
 
+void startCompanionProgram(QCoreApplication& app) {
+    installQtTranslations(app);
+}
+
+namespace {
+
+QString standardDialogTexts() {
+    QString out = QStringLiteral("caption\tQt dialogs\n");
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Quillon"), QStringLiteral("?"),
+                    QMessageBox::Yes | QMessageBox::No);
+    out += QStringLiteral("yes\t") + escaped(box.button(QMessageBox::Yes)->text()) + u'\n';
+    out += QStringLiteral("no\t") + escaped(box.button(QMessageBox::No)->text()) + u'\n';
+    QFileDialog dlg;
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    out += QStringLiteral("saveTitle\t") + escaped(dlg.windowTitle()) + u'\n';
+    for (const char* name : {"lookInLabel", "fileNameLabel", "fileTypeLabel"}) {
+        const auto* label = dlg.findChild<QLabel*>(QLatin1String(name));
+        QString key = QLatin1String(name);
+        key.chop(5); // "Label"
+        out += key + u'\t' + escaped(label ? label->text() : QStringLiteral("<none>")) + u'\n';
+    }
+    QStringList columns;
+    if (const auto* tree = dlg.findChild<QTreeView*>(QStringLiteral("treeView")); tree && tree->model())
+        for (int i = 0; i < tree->model()->columnCount(); ++i)
+            columns << tree->model()->headerData(i, Qt::Horizontal).toString();
+    out += QStringLiteral("columns\t") + escaped(columns.join(u'|')) + u'\n';
+    return out + QStringLiteral("--\n");
+}
+
+} // namespace
+
 void dumpWindowTexts(const QWidget* window) {
     if (!windowDumpRequested() || !window)
         return;
@@ -94,6 +131,8 @@ void dumpWindowTexts(const QWidget* window) {
         out += child->objectName() + u'\t' + escaped(describe(child)) + u'\n';
     }
     out += QStringLiteral("--\n");
+    if (!qEnvironmentVariableIsEmpty("QUILLON_WINDOW_DUMP_DIALOGS"))
+        out += standardDialogTexts();
     QFile f(qEnvironmentVariable("QUILLON_WINDOW_DUMP"));
     if (f.open(QIODevice::WriteOnly | QIODevice::Append))
         f.write(out.toUtf8());

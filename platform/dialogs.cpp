@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QFileDialog>
 #include <QWindow>
+#include <QFileSystemModel>
+#include <QSortFilterProxyModel>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -45,6 +47,21 @@ QString suffixOf(const QString& defaultExtension) {
         s.remove(0, 1);
     return s;
 }
+
+// Folders, and the files one may run (by their permissions, whatever their names).
+class ExecutablesOnly final : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (!files)
+            return true;
+        const QFileInfo info = files->fileInfo(files->index(row, 0, parent));
+        return info.isDir() || info.isExecutable();
+    }
+};
 
 // The window a box belongs to: the one named, else the program's active window.
 QWidget* dialogOwner(QWidget* owner) {
@@ -225,6 +242,8 @@ public:
         dlg.setAcceptMode(QFileDialog::AcceptOpen);
         dlg.setFileMode(QFileDialog::ExistingFile);
         dlg.setDefaultSuffix(suffixOf(r.defaultExtension));
+        if (r.executablesOnly)
+            dlg.setProxyModel(new ExecutablesOnly(&dlg));
         centreDialog(&dlg, owner);
         return dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty()
                    ? dlg.selectedFiles().first()

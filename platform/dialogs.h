@@ -22,6 +22,7 @@ struct FileDialogRequest {
     QString defaultExtension; // e.g. "*.bmp"
     QString filter;           // classic "description|pattern|description|pattern" form
     QWidget* owner = nullptr;
+    bool executablesOnly = false; // lists folders and the files one may run, whatever their name
 };
 
 class Dialogs {

@@ -18,6 +18,14 @@ public:
     // the program could not be started or crashed.
     virtual int runAndWait(const QString& program, const QStringList& arguments,
                            bool processEvents, const QString& workingDir = {}) = 0;
+    // Starts the application a desktop entry (a ".desktop" launcher) describes, with the items
+    // (paths or addresses) by its own Exec rules; returns at once, false when it could not be
+    // started.
+    virtual bool launchDesktopEntry(const QString& desktopFile, const QStringList& items) {
+        (void)desktopFile;
+        (void)items;
+        return false;
+    }
 };
 
 } // namespace quillon

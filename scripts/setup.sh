@@ -17,6 +17,8 @@ PACKAGES=(
     qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-5compat-dev
     qt6-webengine-dev libgl-dev
     libmpv-dev libarchive-dev libasound2-dev libxrandr-dev zlib1g-dev liblzma-dev
+    # desktop entries are launched through GIO (gio-2.0, gio-unix-2.0)
+    libglib2.0-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox xdotool
     # the desktop's plumbing: the X saver held off (build), a private session bus, playerctl

@@ -128,15 +128,18 @@ bool ItemContextMenu::prepareForFolder(const QString& folder) {
 
 void ItemContextMenu::fillSubmenu(std::array<QAction*, kProgramSubmenuSize + 2>& entries,
                                   std::array<QString, kProgramSubmenuSize>& table,
+                                  std::array<QString, kProgramSubmenuSize>& launchers,
                                   const QString& folder) {
     const QList<ProgramShortcut> shortcuts = readShortcutCollection(folder);
     // Entries left over from a larger collection are hidden again, and an empty collection
     // shows "(なし)" rather than the last program it had.
     table.fill(QString());
+    launchers.fill(QString());
     for (int n = 0; n < kProgramSubmenuSize; ++n) {
         QAction* entry = entries[n + 2];
         if (n < shortcuts.size()) {
             table[n] = shortcuts[n].target;
+            launchers[n] = shortcuts[n].launcher;
             entry->setText(menuText(shortcuts[n].title));
             entry->setVisible(true);
             entry->setEnabled(true);
@@ -152,8 +155,8 @@ void ItemContextMenu::fillSubmenu(std::array<QAction*, kProgramSubmenuSize + 2>&
 }
 
 void ItemContextMenu::buildProgramSubmenus(bool isFile) {
-    fillSubmenu(OpenMenu, m_openTable, m_paths.appDir + QStringLiteral("shortcut"));
-    fillSubmenu(SendtoMenu, m_sendTable, m_paths.sendToDir);
+    fillSubmenu(OpenMenu, m_openTable, m_openLaunchers, m_paths.appDir + QStringLiteral("shortcut"));
+    fillSubmenu(SendtoMenu, m_sendTable, m_sendLaunchers, m_paths.sendToDir);
     for (QAction* a :
          {BinaryOpen, MenuCRCGet->menuAction(), sen1, clickMenu0, clickMenu1, clickMenu3})
         a->setVisible(isFile);
@@ -191,6 +194,16 @@ void ItemContextMenu::startProgram(const QString& program, const QStringList& ar
     m_services.processes->startDetached(program, arguments);
 }
 
+void ItemContextMenu::startEntry(const QString& launcher, const QString& program,
+                                 const QString& item) {
+    if (launcher.isEmpty()) {
+        startProgram(program, {item});
+        return;
+    }
+    if (m_services.processes)
+        m_services.processes->launchDesktopEntry(launcher, {item});
+}
+
 void ItemContextMenu::openWith(int k) {
     if (k < 2 || k >= kProgramSubmenuSize + 2)
         return;
@@ -200,7 +213,7 @@ void ItemContextMenu::openWith(int k) {
     if (item.isEmpty())
         return;
     // The program gets the item as one argument of its own, blanks and all.
-    startProgram(m_openTable[k - 2], {item});
+    startEntry(m_openLaunchers[k - 2], m_openTable[k - 2], item);
 }
 
 void ItemContextMenu::sendTo(int k) {
@@ -211,7 +224,7 @@ void ItemContextMenu::sendTo(int k) {
     const QString item = targetItem();
     if (item.isEmpty())
         return;
-    startProgram(m_sendTable[k - 2], {item});
+    startEntry(m_sendLaunchers[k - 2], m_sendTable[k - 2], item);
 }
 
 void ItemContextMenu::openWithAssociatedProgram() {

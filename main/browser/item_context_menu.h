@@ -122,8 +122,11 @@ private:
     void buildMenu();
     void setHeader(const MenuHeader& header);
     void fillSubmenu(std::array<QAction*, kProgramSubmenuSize + 2>& entries,
-                     std::array<QString, kProgramSubmenuSize>& table, const QString& folder);
+                     std::array<QString, kProgramSubmenuSize>& table,
+                     std::array<QString, kProgramSubmenuSize>& launchers, const QString& folder);
     void startProgram(const QString& program, const QStringList& arguments);
+    // A launcher by its own Exec rules, any other shortcut's program with the item.
+    void startEntry(const QString& launcher, const QString& program, const QString& item);
     QString targetPathOfRow(int row) const; // the path-list entry of a file-list row
     void removeRow(int row, const QString& path);
 
@@ -137,6 +140,8 @@ private:
     int m_thumbnailSourceMode = 0;
     std::array<QString, kProgramSubmenuSize> m_openTable;
     std::array<QString, kProgramSubmenuSize> m_sendTable;
+    std::array<QString, kProgramSubmenuSize> m_openLaunchers;
+    std::array<QString, kProgramSubmenuSize> m_sendLaunchers;
 };
 
 } // namespace quillon

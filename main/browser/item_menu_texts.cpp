@@ -68,7 +68,9 @@ QList<ProgramShortcut> readShortcutCollection(const QString& folder, int limit) 
     for (const QFileInfo& f : files) {
         if (!f.isFile() || !isShortcutName(f.fileName()))
             continue;
-        out.append({shortcutTitle(f.fileName()), resolveShortcut(f.absoluteFilePath())});
+        const QString path = f.absoluteFilePath();
+        out.append({shortcutTitle(f.fileName()), resolveShortcut(path),
+                    isApplicationLauncher(path) ? path : QString()});
         if (out.size() >= limit)
             break;
     }

@@ -38,6 +38,7 @@ QString shortcutTitle(const QString& fileName);
 struct ProgramShortcut {
     QString title;
     QString target;
+    QString launcher; // the ".desktop" file when it is an application launcher
 };
 constexpr int kProgramSubmenuSize = 20;
 // The shortcuts of a collection folder: the regular files called "*.lnk" or "*.desktop"

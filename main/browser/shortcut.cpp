@@ -170,6 +170,26 @@ QString desktopEntryTarget(const QByteArray& bytes) {
     return {};
 }
 
+bool isApplicationLauncher(const QString& path) {
+    if (!path.toLower().endsWith(QStringLiteral(".desktop")) || !QFileInfo(path).isFile())
+        return false;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    bool inEntry = false;
+    for (QString line : QString::fromUtf8(f.read(1 << 20)).split(u'\n')) {
+        line = line.trimmed();
+        if (line.startsWith(u'[')) {
+            inEntry = line == QStringLiteral("[Desktop Entry]");
+            continue;
+        }
+        const qsizetype eq = line.indexOf(u'=');
+        if (inEntry && eq > 0 && line.left(eq).trimmed() == QStringLiteral("Type"))
+            return line.mid(eq + 1).trimmed() == QStringLiteral("Application");
+    }
+    return false;
+}
+
 QString resolveShortcut(const QString& path) {
     const QString lower = path.toLower();
     const bool lnk = lower.endsWith(QStringLiteral(".lnk"));

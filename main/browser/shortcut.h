@@ -16,6 +16,10 @@ bool isShortcutName(const QString& name);
 //  - any other name: the path itself.
 QString resolveShortcut(const QString& path);
 
+// True for a regular file called "*.desktop" (letter case ignored) whose entry is of
+// Type=Application: a launcher, started by its own Exec rules rather than by its first word.
+bool isApplicationLauncher(const QString& path);
+
 // The parsers behind it, on the file's bytes. Malformed or truncated input gives "".
 QString lnkTargetPath(const QByteArray& bytes);
 QString desktopEntryTarget(const QByteArray& bytes);

@@ -77,9 +77,11 @@ void SettingsDialog::connectLive() {
     connect(Command5, &QPushButton::clicked, this, [this] {
         if (!services_.dialogs)
             return;
-        const QString chosen =
-            services_.dialogs->openFile({QString(), Text10->text(), QStringLiteral("*.exe"),
-                                         QStringLiteral("実行ファイル (*.exe)|*.exe"), this});
+        // Any file one may run, whatever its name; no suffix is added.
+        FileDialogRequest request{QString(), Text10->text(), QString(),
+                                  QStringLiteral("実行ファイル|*"), this};
+        request.executablesOnly = true;
+        const QString chosen = services_.dialogs->openFile(request);
         if (!chosen.isEmpty())
             Text10->setText(chosen);
     });

@@ -187,7 +187,8 @@ void PageFetcher::launchDownloadTool(const QString& argument) {
             services_.dialogs->message(QStringLiteral("エラーが発生しました。"));
         arg = page;
     }
-    services_.processes->startDetached(tool, {quoted(arg)}, paths_.appDir);
+    // One plain argument: the address or the file's path, exactly as the tool needs it.
+    services_.processes->startDetached(tool, {arg}, paths_.appDir);
 }
 
 } // namespace quillon

@@ -50,7 +50,7 @@ public:
     void progressTick();
     static QString caption(int phase, int step);
 
-    // Starts the download tool (setting DLPrgFile) with one quoted argument. An address ending
+    // Starts the download tool (setting DLPrgFile) with one plain argument. An address ending
     // in ".ram" is fetched into "ramdl.tmp" first and that file is passed instead ("エラーが
     // 発生しました。" when the fetch fails; the tool is started all the same).
     void launchDownloadTool(const QString& argument);

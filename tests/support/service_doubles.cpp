@@ -46,11 +46,13 @@ static QString takePath(std::deque<QString>& paths) {
 
 QString FakeDialogs::openFile(const FileDialogRequest& r) {
     shown.push_back({QStringLiteral("open"), r.title, r.fileName});
+    fileRequests.push_back(r);
     return takePath(paths);
 }
 
 QString FakeDialogs::saveFile(const FileDialogRequest& r) {
     shown.push_back({QStringLiteral("save"), r.title, r.fileName});
+    fileRequests.push_back(r);
     return takePath(paths);
 }
 
@@ -81,6 +83,12 @@ void FakeClock::waitWithEvents(int ms) {
 bool FakeProcessLauncher::startDetached(const QString& program, const QStringList& arguments,
                                         const QString&) {
     calls.push_back({program, arguments, false});
+    return startResult;
+}
+
+bool FakeProcessLauncher::launchDesktopEntry(const QString& desktopFile,
+                                             const QStringList& items) {
+    calls.push_back({desktopFile, items, false, true});
     return startResult;
 }
 

@@ -32,6 +32,7 @@ public:
     std::deque<QString> inputs;
     QStringList inputDefaults; // the default text of every input box shown, in order
     std::deque<QString> paths; // answers of file and folder dialogs
+    std::vector<FileDialogRequest> fileRequests; // every open and save request as given
 
     MsgAnswer message(const QString& text, const QString& title, MsgButtons buttons, MsgIcon icon,
                       QWidget* owner) override;
@@ -71,6 +72,7 @@ public:
         QString program;
         QStringList arguments;
         bool waited = false;
+        bool desktopEntry = false; // launchDesktopEntry: program is the ".desktop" file
     };
     std::vector<Call> calls;
     bool startResult = true;
@@ -82,6 +84,7 @@ public:
                        const QString& workingDir) override;
     int runAndWait(const QString& program, const QStringList& arguments, bool processEvents,
                    const QString& workingDir) override;
+    bool launchDesktopEntry(const QString& desktopFile, const QStringList& items) override;
 };
 
 class FakeShell : public Shell {

@@ -10,6 +10,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    quillon::startCompanionProgram(app);
     using namespace quillon;
     const QString path = companionArgument(app.arguments().mid(1));
     if (path.isEmpty())

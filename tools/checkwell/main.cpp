@@ -9,6 +9,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    quillon::startCompanionProgram(app);
     using namespace quillon;
     // The path keeps its bytes (a name that is not UTF-8 included); Qt's own options are
     // gone from argv by now.

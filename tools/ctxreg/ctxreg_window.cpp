@@ -1,6 +1,7 @@
 #include "tools/ctxreg/ctxreg_window.h"
 
 #include "platform/companion_window.h"
+#include "tools/ctxreg/browser_setup.h"
 #include "tools/ctxreg/menu_ext.h"
 
 #include <QGuiApplication>
@@ -10,10 +11,11 @@
 namespace quillon::ctxreg {
 
 CtxregWindow::CtxregWindow(RegistryStore& store, Dialogs& dialogs, QString scriptFolder,
-                           QWidget* parent)
+                           QWidget* parent, const BrowserSetup* desktop)
     : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
-      store_(store), dialogs_(dialogs), folder_(std::move(scriptFolder)) {
+      store_(store), dialogs_(dialogs), folder_(std::move(scriptFolder)),
+      desktop_(desktop) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("IEメニュー登録"));
     setFixedSize(twipsToPixels(3840), twipsToPixels(810));
@@ -26,13 +28,13 @@ CtxregWindow::CtxregWindow(RegistryStore& store, Dialogs& dialogs, QString scrip
     cmdUnReg->setGeometry(half + 4, 8, half - 12, height() - 16);
 
     connect(cmdReg, &QPushButton::clicked, this, [this] {
-        if (install(store_, dialogs_, folder_, this) == After::Close)
+        if (install(store_, dialogs_, folder_, this, desktop_) == After::Close)
             close();
         else
             refreshButtons();
     });
     connect(cmdUnReg, &QPushButton::clicked, this, [this] {
-        if (uninstall(store_, dialogs_, this) == After::Close)
+        if (uninstall(store_, dialogs_, this, desktop_) == After::Close)
             close();
         else
             refreshButtons();
@@ -46,7 +48,7 @@ CtxregWindow::CtxregWindow(RegistryStore& store, Dialogs& dialogs, QString scrip
 }
 
 void CtxregWindow::refreshButtons() {
-    const bool on = installed(store_);
+    const bool on = installed(store_) || (desktop_ && isSetUp(*desktop_));
     cmdReg->setEnabled(!on);
     cmdUnReg->setEnabled(on);
 }

@@ -10,13 +10,16 @@ class RegistryStore;
 
 namespace quillon::ctxreg {
 
+struct BrowserSetup;
+
 // frmMain: the two buttons of the registrar. A run that ends the program closes the window.
 class CtxregWindow : public QWidget {
     Q_OBJECT
 public:
     // scriptFolder: where the script pages lie (the registrar's own folder).
+    // desktop: what the desktop's browsers get besides (see browser_setup.h); borrowed.
     CtxregWindow(RegistryStore& store, Dialogs& dialogs, QString scriptFolder,
-                 QWidget* parent = nullptr);
+                 QWidget* parent = nullptr, const BrowserSetup* desktop = nullptr);
 
     QPushButton* cmdReg;
     QPushButton* cmdUnReg;
@@ -27,6 +30,7 @@ private:
     RegistryStore& store_;
     Dialogs& dialogs_;
     QString folder_;
+    const BrowserSetup* desktop_;
 };
 
 } // namespace quillon::ctxreg

@@ -3,6 +3,7 @@
 #include "common/paths.h"
 #include "platform/dialogs.h"
 #include "platform/registry.h"
+#include "tools/ctxreg/browser_setup.h"
 
 #include <QFileInfo>
 
@@ -64,7 +65,8 @@ bool installed(const RegistryStore& store) {
     return entryExists(store, kEntries[0].name);
 }
 
-After install(RegistryStore& store, Dialogs& dialogs, const QString& folder, QWidget* owner) {
+After install(RegistryStore& store, Dialogs& dialogs, const QString& folder, QWidget* owner,
+              const BrowserSetup* desktop) {
     if (dialogs.message(QStringLiteral("IEの右クリックメニューに追加しますか。"),
                         QStringLiteral("IEメニューのインストール"), MsgButtons::YesNo,
                         MsgIcon::Question, owner) != MsgAnswer::Yes)
@@ -76,12 +78,19 @@ After install(RegistryStore& store, Dialogs& dialogs, const QString& folder, QWi
                         MsgButtons::Ok, MsgIcon::Warning, owner);
         return After::StayOpen;
     }
+    QString error;
+    if (desktop && !setUp(*desktop, &error)) {
+        dialogs.message(QStringLiteral("IEメニューのインストールに失敗しました。\n") + error,
+                        kInstallFailed, MsgButtons::Ok, MsgIcon::Warning, owner);
+        return After::StayOpen;
+    }
     if (!writeEntry(store, kEntries[0].name, first, kEntries[0].contexts)) {
         dialogs.message(QStringLiteral("IEメニューのインストールに失敗しました。"),
                         kInstallFailed, MsgButtons::Ok, MsgIcon::Warning, owner);
         return After::StayOpen;
     }
-    dialogs.message(QStringLiteral("IEメニューのインストールに成功しました。"),
+    dialogs.message(QStringLiteral("IEメニューのインストールに成功しました。") +
+                        (desktop ? u'\n' + installedExplanation(*desktop) : QString()),
                     QStringLiteral("インストール成功"), MsgButtons::Ok, MsgIcon::Warning, owner);
 
     const QString second = scriptPath(folder, kEntries[1].script);
@@ -95,11 +104,19 @@ After install(RegistryStore& store, Dialogs& dialogs, const QString& folder, QWi
     return After::Close;
 }
 
-After uninstall(RegistryStore& store, Dialogs& dialogs, QWidget* owner) {
+After uninstall(RegistryStore& store, Dialogs& dialogs, QWidget* owner,
+                const BrowserSetup* desktop) {
     if (dialogs.message(QStringLiteral("IEの右クリックメニューから削除しますか。"),
                         QStringLiteral("IEメニューのアンインストール"), MsgButtons::YesNo,
                         MsgIcon::Question, owner) != MsgAnswer::Yes)
         return After::Close;
+    // The desktop's side goes even when the entries are already gone.
+    QString error;
+    if (desktop && !takeDown(*desktop, &error)) {
+        dialogs.message(QStringLiteral("IEメニューのアンインストールに失敗しました。\n") + error,
+                        kUninstallFailed, MsgButtons::Ok, MsgIcon::Warning, owner);
+        return After::StayOpen;
+    }
     if (!installed(store)) {
         dialogs.message(QStringLiteral("キーが存在しません。"), kUninstallFailed,
                         MsgButtons::Ok, MsgIcon::Warning, owner);
@@ -112,7 +129,10 @@ After uninstall(RegistryStore& store, Dialogs& dialogs, QWidget* owner) {
     }
     if (deleteEntry(store, kEntries[1].name) && deleteEntry(store, kEntries[2].name)) {
         dialogs.message(
-            QStringLiteral("IEメニューのアンインストールに成功しました。IE を再起動して下さい。"),
+            QStringLiteral("IEメニューのアンインストールに成功しました。IE を再起動して下さい。") +
+                (desktop ? QStringLiteral("\nブラウザに読み込んだ拡張機能は、ブラウザの拡張機能の画面で"
+                                          "削除して下さい。")
+                         : QString()),
             QStringLiteral("アンインストール成功"), MsgButtons::Ok, MsgIcon::None, owner);
         return After::Close;
     }

@@ -14,6 +14,8 @@ class RegistryStore;
 // contexts it appears in), and the install and uninstall runs with their messages.
 namespace quillon::ctxreg {
 
+struct BrowserSetup;
+
 extern const QString kMenuExtKey; // Software\Microsoft\Internet Explorer\MenuExt
 
 struct MenuEntry {
@@ -42,10 +44,14 @@ bool installed(const RegistryStore& store);
 
 // What the window does after a button's run.
 enum class After { Close, StayOpen };
-// "ｲﾝｽﾄｰﾙ(&R)": asks, writes the entries whose script pages lie in folder, reports.
+// "ｲﾝｽﾄｰﾙ(&R)": asks, sets up the desktop's side when given (the scheme handler, the
+// bookmarklet page; see browser_setup.h), writes the entries whose script pages lie in folder,
+// reports (with where the browser extension is and how to load it).
 After install(RegistryStore& store, Dialogs& dialogs, const QString& folder,
-              QWidget* owner = nullptr);
-// "ｱﾝｲﾝｽﾄｰﾙ(&U)": asks, deletes the three entries, reports.
-After uninstall(RegistryStore& store, Dialogs& dialogs, QWidget* owner = nullptr);
+              QWidget* owner = nullptr, const BrowserSetup* desktop = nullptr);
+// "ｱﾝｲﾝｽﾄｰﾙ(&U)": asks, takes the desktop's side away when given, deletes the three entries,
+// reports.
+After uninstall(RegistryStore& store, Dialogs& dialogs, QWidget* owner = nullptr,
+                const BrowserSetup* desktop = nullptr);
 
 } // namespace quillon::ctxreg

@@ -310,6 +310,36 @@ TEST_F(Companions, CtxregEnablesTheButtonForTheOtherAction) {
     EXPECT_EQ(again.blocks[0]["cmdUnReg"], QStringLiteral("ｱﾝｲﾝｽﾄｰﾙ(&U)"));
 }
 
+// Under the C locale the companion programs' own Qt texts (a question box, a save dialog with
+// its detail view) are Japanese, as in the main program.
+TEST_F(Companions, QtDialogTextsAreJapaneseWhateverTheLocale) {
+    const QString folder = work.filePath(QStringLiteral("listed"));
+    QDir().mkpath(folder);
+    const struct {
+        QString program;
+        QStringList args;
+    } programs[] = {{QStringLiteral("IEOpen/Ctxreg"), {}},
+                    {QStringLiteral("prg/Rollcall/Rollcall"), {u'"' + folder + u'"'}}};
+    const QMap<QString, QString> env = {{QStringLiteral("LANG"), QStringLiteral("C")},
+                                        {QStringLiteral("LC_ALL"), QStringLiteral("C")},
+                                        {QStringLiteral("LANGUAGE"), QString()},
+                                        {QStringLiteral("QUILLON_WINDOW_DUMP_DIALOGS"), QStringLiteral("1")}};
+    const Block japanese = {{QStringLiteral("caption"), QStringLiteral("Qt dialogs")},
+                            {QStringLiteral("yes"), QStringLiteral("はい(&Y)")},
+                            {QStringLiteral("no"), QStringLiteral("いいえ(&N)")},
+                            {QStringLiteral("saveTitle"), QStringLiteral("名前を付けて保存")},
+                            {QStringLiteral("lookIn"), QStringLiteral("アドレス:")},
+                            {QStringLiteral("fileName"), QStringLiteral("ファイル名(&N):")},
+                            {QStringLiteral("fileType"), QStringLiteral("ファイルの種類:")},
+                            {QStringLiteral("columns"), QStringLiteral("名前|サイズ|タイプ|更新日")}};
+    for (const auto& p : programs) {
+        const ProgramRun r = run(p.program, p.args, env);
+        ASSERT_TRUE(r.finished) << p.program.toStdString();
+        ASSERT_GE(r.blocks.size(), 2) << p.program.toStdString();
+        EXPECT_EQ(r.blocks.last(), japanese) << p.program.toStdString();
+    }
+}
+
 TEST_F(Companions, ToolVerbs) {
     const QString nine = file(QStringLiteral("n.txt"), "123456789");
     EXPECT_EQ(run(QStringLiteral("quillon-tool"), {"crc16", nine}).out, "6F91\n");

@@ -17,6 +17,9 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QTemporaryDir>
+#include <QAbstractItemView>
+#include <QFile>
 #include <QWidget>
 #include <QWindow>
 
@@ -259,4 +262,51 @@ TEST(ToolWindows, TheActiveWindowOwnsAToolWindowAndTheFrameControllerStaysAbove)
     EXPECT_EQ(frames.windowHandle()->transientParent(), player.windowHandle());
     // X11 window managers keep only a tool or dialog window above its transient parent.
     EXPECT_EQ(frames.windowType(), Qt::Tool);
+}
+
+// The open dialog for a program lists the files one may run, whatever their names, and adds
+// no suffix to what is chosen.
+TEST(DesktopDialogs, ExecutablesOnlyListsRunnableFilesOfAnyName) {
+    QTemporaryDir dir;
+    const auto make = [&](const QString& name, bool exec) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n");
+        f.close();
+        f.setPermissions(exec ? QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                              : QFile::ReadOwner | QFile::WriteOwner);
+    };
+    make(QStringLiteral("fetch-tool"), true);
+    make(QStringLiteral("tool.exe"), false);
+    make(QStringLiteral("notes.txt"), false);
+    QDir(dir.path()).mkdir(QStringLiteral("sub"));
+    const auto dialogs = makeDesktopDialogs();
+    QStringList listed;
+    QString suffix = QStringLiteral("<none>");
+    whenShown([&](QWidget* box) {
+        auto* dlg = qobject_cast<QFileDialog*>(box);
+        ASSERT_NE(dlg, nullptr);
+        suffix = dlg->defaultSuffix();
+        // What the dialog's list shows: its view's rows under the folder.
+        auto* view = dlg->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+        ASSERT_NE(view, nullptr);
+        const auto names = [&] {
+            QStringList out;
+            const QModelIndex root = view->rootIndex();
+            for (int i = 0; i < view->model()->rowCount(root); ++i)
+                out << view->model()->index(i, 0, root).data().toString();
+            out.sort();
+            return out;
+        };
+        (void)QTest::qWaitFor([&] { return names().size() >= 2; }, 5000);
+        QTest::qWait(200); // the file system model fills in steps
+        listed = names();
+    });
+    FileDialogRequest r;
+    r.fileName = dir.path() + QStringLiteral("/");
+    r.filter = QStringLiteral("実行ファイル|*");
+    r.executablesOnly = true;
+    dialogs->openFile(r);
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("fetch-tool"), QStringLiteral("sub")}));
+    EXPECT_EQ(suffix, QString());
 }

@@ -5,7 +5,11 @@
 #include "tests/support/gtest_qt.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QUrl>
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QThread>
@@ -127,6 +131,94 @@ TEST(DesktopShell, UrlsAndLocalPaths) {
     EXPECT_EQ(urlForOpening(QStringLiteral("/x/mailto:y")),
               QUrl::fromLocalFile(QStringLiteral("/x/mailto:y")));
     EXPECT_TRUE(urlForOpening(QStringLiteral("/a b/c#1.avi")).isLocalFile());
+}
+
+
+// Writes a file with this text and makes it executable.
+void writeScript(const QString& path, const QByteArray& text) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(text);
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// Launchers started by the Desktop Entry rules: the whole Exec line with its quoting and field
+// codes, and Terminal=true through a terminal. Real programs: a recording script writes its
+// arguments, one a line, and the terminals GIO knows are recording scripts in a private PATH.
+TEST(ProcessLauncher, DesktopEntriesStartByTheirExecRules) {
+    QTemporaryDir dir;
+    const QString root = dir.path() + u'/';
+    const QString out = root + QStringLiteral("argv.txt");
+    const QByteArray record = "{ for a in \"$@\"; do printf '%s\\n' \"$a\"; done; printf 'FOO=%s\\n' \"$FOO\"; } "
+                              "> '" + out.toUtf8() + ".part' && /bin/mv '" + out.toUtf8() + ".part' '" +
+                              out.toUtf8() + "'\n";
+    const QString program = root + QStringLiteral("my player");
+    writeScript(program, "#!/bin/sh\n" + record);
+    // Every terminal GIO may look for; each writes its own name first.
+    const QString terminals = root + QStringLiteral("terminals");
+    QDir().mkpath(terminals);
+    for (const char* name : {"xdg-terminal-exec", "kgx", "gnome-terminal", "mate-terminal",
+                             "xfce4-terminal", "tilix", "konsole", "nxterm", "color-xterm", "rxvt",
+                             "dtterm", "xterm"})
+        writeScript(terminals + u'/' + QLatin1String(name),
+                    "#!/bin/sh\nset -- \"terminal=${0##*/}\" \"$@\"\n" + record);
+    const QString item = root + QStringLiteral("a clip (1) #2.mpg");
+    const QByteArray quotedProgram = '"' + program.toUtf8() + '"';
+
+    struct Case {
+        const char* name;
+        QByteArray entry; // the lines after [Desktop Entry]
+        QString item;
+        QStringList argv; // what the program (or terminal) got, FOO= last
+    };
+    const QString launcherFile = root + QStringLiteral("viewer.desktop");
+    const Case cases[] = {
+        {"several words, quoting and %f",
+         "Exec=" + quotedProgram + " --title \"two words\" \"say \\\\\"hi\\\\\"\" %f\n", item,
+         {QStringLiteral("--title"), QStringLiteral("two words"), QStringLiteral("say \"hi\""), item,
+          QStringLiteral("FOO=")}},
+        // GIO hands a local file to %U as its path where no other scheme is declared.
+        {"env in front and %U", "Exec=env FOO=1 " + quotedProgram + " %U\n", item,
+         {item, QStringLiteral("FOO=1")}},
+        {"an address for %u", "Exec=" + quotedProgram + " %u\n", QStringLiteral("http://h/a b.zip"),
+         {QStringLiteral("http://h/a%20b.zip"), QStringLiteral("FOO=")}},
+        {"%F %i %c %k", "Icon=viewer-icon\nExec=" + quotedProgram + " %F %i %c %k\n", item,
+         {item, QStringLiteral("--icon"), QStringLiteral("viewer-icon"), QStringLiteral("My Viewer"),
+          launcherFile, QStringLiteral("FOO=")}},
+        {"Terminal=true", "Terminal=true\nExec=" + quotedProgram + " %f\n", item,
+         {QStringLiteral("terminal="), program, item, QStringLiteral("FOO=")}},
+    };
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(terminals) + ':' + oldPath);
+    QtProcessLauncher p;
+    for (const Case& c : cases) {
+        QFile::remove(out);
+        writeScript(launcherFile, "[Desktop Entry]\nType=Application\nName=My Viewer\n" + c.entry);
+        EXPECT_TRUE(p.launchDesktopEntry(launcherFile, {c.item})) << c.name;
+        QElapsedTimer t;
+        t.start();
+        while (!QFile::exists(out) && t.elapsed() < 10000) {
+            QCoreApplication::processEvents();
+            QThread::msleep(20);
+        }
+        QFile f(out);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.name;
+        QStringList got = QString::fromUtf8(f.readAll()).split(u'\n');
+        got.removeLast();
+        if (c.argv.first().startsWith(QStringLiteral("terminal=")))
+            EXPECT_TRUE(got.value(0).startsWith(QStringLiteral("terminal="))) << c.name;
+        else
+            EXPECT_EQ(got, c.argv) << c.name;
+        if (c.argv.first().startsWith(QStringLiteral("terminal="))) {
+            // Whichever terminal GIO picked, its last arguments are the launcher's command.
+            EXPECT_EQ(got.mid(got.size() - 3), c.argv.mid(c.argv.size() - 3)) << c.name;
+        }
+    }
+    // Not a launcher at all: refused, nothing started.
+    writeScript(launcherFile, "[Desktop Entry]\nType=Link\nURL=http://h/\n");
+    EXPECT_FALSE(p.launchDesktopEntry(launcherFile, {item}));
+    qputenv("PATH", oldPath);
 }
 
 } // namespace

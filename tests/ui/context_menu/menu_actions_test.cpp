@@ -31,15 +31,18 @@ TEST_F(ContextMenuTest, OpenWithAndSendToGiveTheItemAsOneArgument) {
     ASSERT_TRUE(menu->prepareForFolder(folder));
     menu->SendtoMenu[2]->trigger();
 
+    // Launchers are started by their own Exec rules: the ".desktop" file with the item.
     const auto& calls = fakes().processes.calls;
     ASSERT_EQ(calls.size(), 3u);
-    EXPECT_EQ(calls[0].program, QStringLiteral("/opt/my tools/viewer"));
+    EXPECT_EQ(calls[0].program, shortcutDir() + QStringLiteral("Viewer.desktop"));
     EXPECT_EQ(calls[0].arguments, QStringList{file(QStringLiteral("my clip (1).mpg"))});
-    EXPECT_EQ(calls[1].program, QStringLiteral("/opt/mail er"));
+    EXPECT_EQ(calls[1].program, sendToDir() + QStringLiteral("Mailer.desktop"));
     EXPECT_EQ(calls[1].arguments, QStringList{file(QStringLiteral("my clip (1).mpg"))});
     EXPECT_EQ(calls[2].arguments, QStringList{folder});
-    for (const Call& c : calls)
+    for (const Call& c : calls) {
         EXPECT_FALSE(c.waited);
+        EXPECT_TRUE(c.desktopEntry);
+    }
     // The older engine is told to pause before each start.
     EXPECT_EQ(older->calls.count(QStringLiteral("pause()")), 3);
 }

@@ -32,15 +32,27 @@ using namespace quillon::test;
 
 namespace {
 
-// HOME points at a fresh folder for the test, so the send-to folder is the test's own.
+// HOME points at a fresh folder for the test, so the send-to folder and the file managers'
+// data folder (XDG_DATA_HOME unset) are the test's own.
 class HomeGuard {
 public:
-    HomeGuard() : old_(qgetenv("HOME")) { qputenv("HOME", home.path().toUtf8()); }
-    ~HomeGuard() { qputenv("HOME", old_); }
+    HomeGuard()
+        : old_(qgetenv("HOME")), oldData_(qgetenv("XDG_DATA_HOME")),
+          hadData_(qEnvironmentVariableIsSet("XDG_DATA_HOME")) {
+        qputenv("HOME", home.path().toUtf8());
+        qunsetenv("XDG_DATA_HOME");
+    }
+    ~HomeGuard() {
+        qputenv("HOME", old_);
+        if (hadData_)
+            qputenv("XDG_DATA_HOME", oldData_);
+    }
     QTemporaryDir home;
 
 private:
     QByteArray old_;
+    QByteArray oldData_;
+    bool hadData_;
 };
 
 // Every older engine shown while it lives grabs a small frame (a capture window's engine is
@@ -164,19 +176,21 @@ TEST(Links, SettingsPluginPageListsThePlugins) {
     EXPECT_EQ(shown, (*r.t)->pluginListLines());
 }
 
-TEST(Links, SettingsSendToButtonAddsAndRemovesTheLauncher) {
+TEST(Links, SettingsSendToButtonAddsAndRemovesTheFileManagerActions) {
     DialogRig r;
     r.open();
-    const QString launcher = sendto::launcherPath((*r.t)->paths());
-    ASSERT_TRUE(launcher.startsWith(r.home.home.path()));
+    const QStringList actions = sendto::actionFiles(sendto::dataHome());
+    ASSERT_EQ(sendto::dataHome(), r.home.home.path() + QStringLiteral("/.local/share/"));
     EXPECT_EQ(r.d->Command8->text(), QStringLiteral("送るに追加する"));
 
     QTest::mouseClick(r.d->Command8, Qt::LeftButton);
-    EXPECT_TRUE(QFile::exists(launcher));
+    for (const QString& f : actions)
+        EXPECT_TRUE(QFile::exists(f)) << f.toStdString();
     EXPECT_EQ(r.d->Command8->text(), QStringLiteral("送るを削除する"));
 
     QTest::mouseClick(r.d->Command8, Qt::LeftButton);
-    EXPECT_FALSE(QFile::exists(launcher));
+    for (const QString& f : actions)
+        EXPECT_FALSE(QFile::exists(f)) << f.toStdString();
     EXPECT_EQ(r.d->Command8->text(), QStringLiteral("送るに追加する"));
 }
 

@@ -565,3 +565,16 @@ TEST(SettingsDialog, KeepsTheSizeOfItsLargestPageAndFitsTheScreen) {
         }
     }
 }
+
+// The download tool may be any program one can run: no "*.exe" pattern, no suffix added.
+TEST(SettingsDialogTool, BrowseAsksForAnyExecutableWithoutSuffix) {
+    DialogRig r;
+    r.t.fakes.dialogs.paths.push_back(QStringLiteral("/usr/bin/wget"));
+    QTest::mouseClick(r.d->Command5, Qt::LeftButton); // "参照"
+    ASSERT_EQ(r.t.fakes.dialogs.fileRequests.size(), 1u);
+    const FileDialogRequest& q = r.t.fakes.dialogs.fileRequests.back();
+    EXPECT_TRUE(q.executablesOnly);
+    EXPECT_TRUE(q.defaultExtension.isEmpty()) << q.defaultExtension.toStdString();
+    EXPECT_FALSE(q.filter.contains(QStringLiteral(".exe"))) << q.filter.toStdString();
+    EXPECT_EQ(r.d->Text10->text(), QStringLiteral("/usr/bin/wget"));
+}

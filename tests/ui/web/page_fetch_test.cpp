@@ -104,13 +104,13 @@ TEST_F(PageFetch, DownloadToolGetsTheAddressOrTheFetchedMetafile) {
     fetcher->launchDownloadTool(QStringLiteral("http://h/a.zip"));
     ASSERT_EQ(launcher.calls.size(), 1u);
     EXPECT_EQ(launcher.calls[0].program, QStringLiteral("/opt/dl/tool"));
-    EXPECT_EQ(launcher.calls[0].arguments, QStringList{QStringLiteral("\"http://h/a.zip\"")});
+    EXPECT_EQ(launcher.calls[0].arguments, QStringList{QStringLiteral("http://h/a.zip")});
 
     launcher.calls.clear();
     servePage("rtsp://h/a.rm\r\n");
     fetcher->launchDownloadTool(QStringLiteral("http://h/A.RAM"));
     ASSERT_EQ(launcher.calls.size(), 2u); // the downloader, then the tool
-    EXPECT_EQ(launcher.calls[1].arguments, QStringList{u'"' + paths.resultFilePath() + u'"'});
+    EXPECT_EQ(launcher.calls[1].arguments, QStringList{paths.resultFilePath()});
     EXPECT_TRUE(fakes.dialogs.shown.empty());
 
     launcher.calls.clear();

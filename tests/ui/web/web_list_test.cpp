@@ -6,6 +6,7 @@
 #include "tests/support/small_disk.h"
 #include "tests/support/test_app.h"
 #include "tests/ui/web/web_fixture.h"
+#include "platform/process_launcher.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -18,6 +19,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QElapsedTimer>
+#include <QThread>
 
 using namespace quillon;
 using namespace quillon::test;
@@ -131,12 +134,47 @@ TEST_F(WebListFixture, MenuActions) {
     ASSERT_TRUE(all.open(QIODevice::ReadOnly));
     EXPECT_EQ(all.readAll(), QByteArray("http://h/a/b.jpg\r\nhttp://h/a/\r\n"));
     ASSERT_EQ(launcher.calls.size(), 1u);
-    EXPECT_EQ(launcher.calls[0].arguments, QStringList{u'"' + all.fileName() + u'"'});
+    EXPECT_EQ(launcher.calls[0].arguments, QStringList{all.fileName()});
 
     list->prepareMenu(0);
     list->websakuzyo->trigger();
     EXPECT_EQ(window.List1->texts(), QStringList{QStringLiteral("http://h/a/")});
     EXPECT_EQ(window.List2->texts(), window.List1->texts());
+}
+
+// A real download tool: a script that writes its argument vector, one argument a line, to
+// a file next to it. Each entry must give it exactly one plain argument it can use.
+TEST_F(WebListFixture, ARealDownloadToolGetsOnePlainArgumentFromBothEntries) {
+    QtProcessLauncher real;
+    services.processes = &real;
+    fetcher = std::make_unique<PageFetcher>(window, paths, settings, services);
+    list = std::make_unique<WebList>(window, settings, paths, services, *fetcher, *harvester);
+    const QString tool = dir.path() + QStringLiteral("my tool.sh");
+    const QString record = dir.path() + QStringLiteral("argv.txt");
+    writeBytes(tool, "#!/bin/sh\n"
+                     "{ printf '%s\\n' \"$#\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } "
+                     "> \"$0.part\" && mv \"$0.part\" '" +
+                         record.toUtf8() + "'\n");
+    QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    settings.DLPrgFile = tool;
+    const auto recorded = [&] {
+        QElapsedTimer t;
+        t.start();
+        while (!QFile::exists(record) && t.elapsed() < 10000)
+            QThread::msleep(20);
+        QFile f(record);
+        const QString text = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        f.close();
+        QFile::remove(record);
+        return text;
+    };
+    fill({QStringLiteral("http://h/a b/c.zip?x=1&y=\"2\""), QStringLiteral("http://h/d/")});
+    ASSERT_TRUE(list->prepareMenu(0));
+    list->download->trigger();
+    EXPECT_EQ(recorded(), QStringLiteral("1\nhttp://h/a b/c.zip?x=1&y=\"2\"\n"));
+    list->Alldownload->trigger();
+    EXPECT_EQ(recorded(),
+              QStringLiteral("1\n") + dir.path() + QStringLiteral("ALLDL.txt\n"));
 }
 
 TEST_F(WebListFixture, AddressEditorReplacesAndRewritesTheList) {
