@@ -17,7 +17,7 @@ PACKAGES=(
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox xdotool dbus
     # fixture makers and reference programs the tests and benchmarks compare with
-    ffmpeg mpv zip unzip gcab jlha-utils libarchive-tools mediainfo imagemagick
+    ffmpeg mpv zip unzip gcab jlha-utils libarchive-tools mediainfo imagemagick libvips-tools
     # picture plug-ins (PNG, WebP, TIFF, HEIF/AVIF) and the metafile reader
     libpng-dev libwebp-dev libtiff-dev libheif-dev libwmf-dev
     # fonts the Japanese interface is drawn with

@@ -24,6 +24,24 @@
 
 namespace quillon {
 
+namespace {
+
+// The test log (QUILLON_TEST_LOG) gets "picture shown" once a picture's view has been painted
+// after it was set: the picture benchmarks wait for it.
+void notePictureShown(QWidget* view) {
+    const QString path = qEnvironmentVariable("QUILLON_TEST_LOG");
+    if (path.isEmpty())
+        return;
+    view->repaint(); // painted now, not at the event loop's leisure
+    QTimer::singleShot(0, view, [path] {
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Append))
+            f.write("picture shown\n");
+    });
+}
+
+} // namespace
+
 PictureView::PictureView(PlayerWindow& window, ItemState& state) : window_(window), state_(state) {}
 
 void PictureView::close() {
@@ -117,6 +135,8 @@ void PictureView::showPicture(int bmpResize) {
         older->setFileName(QString());
     if (NewerMediaEngine* newer = window_.WindowsMediaPlayer1)
         newer->clearPlaylist();
+    if (!working_.isNull())
+        notePictureShown(window_.Image3);
 }
 
 void PictureView::setViewSizeTwips(double widthTw, double heightTw) {
