@@ -102,14 +102,10 @@ void PictureView::showPluginPicture(const QString& path, PluginControl& control,
     const int h = control.pictureHeight();
     const int tpp = window_.twipsPerPixel();
     working_ = QImage();
-    if (w > 0 && h > 0) {
-        working_ = QImage(w, h, QImage::Format_RGB32);
-        if (!working_.isNull()) {
-            working_.fill(Qt::white);
-            QPainter painter(&working_);
-            control.getPicture(&painter, w, h, 0xCC0020);
-        }
-    }
+    source_ = QImage();
+    window_.Image3->clear(); // the last picture's pages go before the next one's come
+    if (w > 0 && h > 0)
+        working_ = control.picture(w, h);
     loaded_ = working_.isNull() ? QSize(0, 0) : QSize(w * tpp, h * tpp);
     window_.Picture1->resize(std::max(0, displayAreaTwips.width() / tpp),
                              std::max(0, displayAreaTwips.height() / tpp));
