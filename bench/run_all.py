@@ -497,6 +497,66 @@ class Bench:
                      "unzip -l", "<= 1.2x",
                      lambda v, r: "met" if r is not None and r <= 1.2 else "not met")
 
+    @staticmethod
+    def user_shaped_names(count, seed=39):
+        """Entry names as users' archives have them: nested folders one to five deep, long
+        names, a tenth of the folders and files with Japanese names; the same every run."""
+        import random
+        rnd = random.Random(seed)
+        words = ["photos", "music", "documents", "backup", "project", "2019", "2020",
+                 "holiday", "scans", "drafts", "final", "misc", "archive", "images", "reports"]
+        japanese = ["写真", "音楽", "資料", "旅行", "日記", "作品集", "新しいフォルダー",
+                    "プロジェクト", "東京", "夏休み", "バックアップ", "画像"]
+        names = []
+        for n in range(count):
+            parts = [(rnd.choice(japanese) if rnd.random() < 0.1 else rnd.choice(words) + "_")
+                     + "%02d" % rnd.randint(0, 30) for _ in range(rnd.randint(1, 5))]
+            base = (rnd.choice(japanese) + "_" if rnd.random() < 0.1 else "") + \
+                "file_%06d_%s.%s" % (n, "x" * rnd.randint(0, 40),
+                                     rnd.choice(["jpg", "png", "txt", "mp3", "doc"]))
+            names.append("/".join(parts + [base]))
+        return names
+
+    def user_archives(self):
+        """Listing 100 000-entry ZIP and TAR archives shaped like users' through the helpers,
+        against unzip -l and GNU tar -tf, in turns."""
+        import io
+        import tarfile
+        names = self.user_shaped_names(100000)
+        zpath = os.path.join(self.tmp, "users.zip")
+        with zipfile.ZipFile(zpath, "w", zipfile.ZIP_STORED) as z:
+            for n, name in enumerate(names):
+                info = zipfile.ZipInfo(name, date_time=(2020, 1 + n % 12, 1 + n % 28, n % 24,
+                                                        n % 60, 0))
+                z.writestr(info, b"x")
+        tpath = os.path.join(self.tmp, "users.tar")
+        with tarfile.open(tpath, "w", format=tarfile.GNU_FORMAT) as t:
+            for n, name in enumerate(names):
+                info = tarfile.TarInfo(name)
+                info.size = 1
+                info.mtime = 1580000000 + n
+                t.addfile(info, io.BytesIO(b"x"))
+        env = dict(self.env, QUILLON_DIALOG_LOG=os.path.join(self.tmp, "dialogs.log"))
+        for kind, path, anchor_cmd, anchor_name, goal in (
+                ("ZIP", zpath, ["unzip", "-l", zpath], "unzip -l", 1.1),
+                ("TAR", tpath, ["tar", "-tf", tpath], "GNU tar -tf", 1.2)):
+            helper = os.path.join(self.app, "prg", kind.lower(), kind.lower())
+            cmds = {"ours": [helper, '"%s"' % path]}
+            if shutil.which(anchor_cmd[0]):
+                cmds["anchor"] = anchor_cmd
+            times = {k: [] for k in cmds}
+            for _ in range(max(self.args.runs, 9)):
+                for k, cmd in cmds.items():
+                    t0 = time.perf_counter()
+                    subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                   env=env, cwd=self.app)
+                    times[k].append(time.perf_counter() - t0)
+            anchor = statistics.median(times["anchor"]) if "anchor" in times else None
+            self.add("list a 100 000-entry %s shaped like users' (nested, 10 %% Japanese) (s)"
+                     % kind, statistics.median(times["ours"]), anchor, anchor_name,
+                     "<= %.1fx" % goal,
+                     lambda v, r, g=goal: "met" if r is not None and r <= g else "not met")
+
     def folder_listing(self):
         tool = os.path.join(self.build, "bench", "bench_listing")
         if not os.access(tool, os.X_OK):
@@ -722,8 +782,8 @@ class Bench:
         sys.stdout.flush()
 
 
-ROWS = ["idle", "busyparent", "startup", "firstframe", "video", "zip", "folder", "plugins",
-        "pictures", "effect", "crc"]
+ROWS = ["idle", "busyparent", "startup", "firstframe", "video", "zip", "userarchives", "folder",
+        "plugins", "pictures", "effect", "crc"]
 
 
 def main():
@@ -753,6 +813,8 @@ def main():
                     b.software_video()
                 if "zip" in wanted:
                     b.zip_listing()
+                if "userarchives" in wanted:
+                    b.user_archives()
                 if "folder" in wanted:
                     b.folder_listing()
                 if "plugins" in wanted:
