@@ -124,7 +124,8 @@ bool writeBitmap24(const QImage& grid, const QString& path) {
     for (qint32 done = 0; done < height;) {
         const qint32 n = std::min(perBlock, height - done);
         for (qint32 i = 0; i < n; ++i) {
-            const QRgb* s = reinterpret_cast<const QRgb*>(grid.constScanLine(height - 1 - done - i));
+            const QRgb* s =
+                reinterpret_cast<const QRgb*>(grid.constScanLine(height - 1 - done - i));
             uchar* d = block.data() + rowBytes * i;
             for (qint32 x = 0; x < width; ++x) {
                 *d++ = uchar(qBlue(s[x]));

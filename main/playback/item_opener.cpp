@@ -140,8 +140,8 @@ void ItemOpener::openItem(const QString& pathIn, const QString& nameIn, int orig
     const bool pluginTakes = hooks.pluginLookup && hooks.pluginLookup(path);
     const bool pluginPicture =
         pluginTakes && !script && !isUrl(key) && !picturePattern && hooks.showPluginPicture;
-    const bool media = !pluginPicture &&
-                       (newer || (!script && !state_.browserOpen && !isNonMediaName(key)));
+    const bool media =
+        !pluginPicture && (newer || (!script && !state_.browserOpen && !isNonMediaName(key)));
     if (media) {
         showMedia(path, newer);
     } else {

@@ -574,7 +574,9 @@ TEST_F(OpenerFixture, PluginLookupForEveryItemPicturesOnlyForOtherLocalFormats) 
 TEST_F(OpenerFixture, PictureAPlugInTakesIsNotGivenToAMediaEngine) {
     // The plug-in decodes the picture; a media engine given the same file would decode it
     // again beside it. A ".wmv" a plug-in takes is a picture too.
-    opener->hooks.pluginLookup = [](const QString& p) { return !p.endsWith(QLatin1String(".mpg")); };
+    opener->hooks.pluginLookup = [](const QString& p) {
+        return !p.endsWith(QLatin1String(".mpg"));
+    };
     QStringList shown;
     opener->hooks.showPluginPicture = [&](const QString& p) { shown << p; };
     for (const char* name : {"big.png", "photo.webp", "scan.TIFF", "odd.wmv"}) {
