@@ -85,6 +85,45 @@ def rss_mib(pid):
     return 0
 
 
+def pss_mib(pid):
+    """Proportional set size of a process: pages shared between the program and its helper
+    (the picture buffer) count once over both."""
+    try:
+        with open("/proc/%d/smaps_rollup" % pid) as f:
+            for line in f:
+                if line.startswith("Pss:"):
+                    return int(line.split()[1]) / 1024
+    except OSError:
+        pass
+    return 0
+
+
+def tree_pss_mib(pid):
+    return sum(pss_mib(q) for q in [pid] + descendants(pid))
+
+
+def last_count(path, counter):
+    """The last "<counter> <n>" line of a test log, or None."""
+    found = None
+    try:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            for line in f:
+                parts = line.split()
+                if len(parts) == 2 and parts[0] == counter and parts[1].isdigit():
+                    found = int(parts[1])
+    except OSError:
+        pass
+    return found
+
+
+def has_line(path, line):
+    try:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            return any(l.rstrip("\n") == line for l in f)
+    except OSError:
+        return False
+
+
 def wait_for_line(path, line, timeout):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
@@ -346,12 +385,33 @@ class Bench:
         time.sleep(4)
         shown = self.video_window_size()
         end(p)
-        p, _, _ = self.program([clip], extra_env={"QUILLON_MPV_RENDER": "sw"})
+        p, log, _ = self.program([clip], extra_env={"QUILLON_MPV_RENDER": "sw"})
         ours = measure(p)
+        ours_dropped = self.dropped(log)
+
+        # mpv's own counters of the same playing, written by a small script as they change.
+        script = os.path.join(self.tmp, "drop_counts.lua")
+        with open(script, "w") as f:
+            f.write('local out = mp.get_opt("drop_log")\n'
+                    'local function note(name, value)\n'
+                    '    if value == nil then return end\n'
+                    '    local f = io.open(out, "a")\n'
+                    '    f:write(name .. " " .. math.floor(value) .. "\\n")\n'
+                    '    f:close()\n'
+                    'end\n'
+                    'mp.observe_property("frame-drop-count", "number", note)\n'
+                    'mp.observe_property("decoder-frame-drop-count", "number", note)\n')
+        mpv_dropped = {}
 
         def mpv_x11(geometry):
-            return measure(start([mpv, "--vo=x11", "--ao=null", "--no-config",
-                                  "--geometry=" + geometry, clip], env=self.env))
+            drop_log = os.path.join(self.tmp, "mpv-drops-%s.log" % geometry)
+            if os.path.exists(drop_log):
+                os.remove(drop_log)
+            used = measure(start([mpv, "--vo=x11", "--ao=null", "--no-config",
+                                  "--geometry=" + geometry, "--script=" + script,
+                                  "--script-opts=drop_log=" + drop_log, clip], env=self.env))
+            mpv_dropped[geometry] = self.dropped(drop_log)
+            return used
         work = "720p playing, software video path (CPU s over %d s)" % window
         met = lambda v, r: "met" if r is not None and r <= 1.3 else "not met"
         self.add(work, ours, mpv_x11("1280x720") if mpv else None, "mpv --vo=x11, 1280x720",
@@ -361,6 +421,30 @@ class Bench:
         if mpv and shown:
             self.add(work, ours, mpv_x11(shown), "mpv --vo=x11 at the shown size " + shown,
                      "<= 1.3x", met)
+        # Dropped frames over the same playing (output + decoder), against mpv's own.
+        for geometry, theirs in mpv_dropped.items():
+            self.drop_row("720p playing, software video path: frames dropped (output + decoder)",
+                          ours_dropped, theirs, "mpv --vo=x11, " + geometry)
+        if not mpv_dropped:
+            self.drop_row("720p playing, software video path: frames dropped (output + decoder)",
+                          ours_dropped, None, "")
+
+    @staticmethod
+    def dropped(log):
+        """(output, decoder) dropped frames from a test log; None where it has no figure."""
+        out = last_count(log, "frame-drop-count")
+        dec = last_count(log, "decoder-frame-drop-count")
+        return None if out is None and dec is None else (out or 0, dec or 0)
+
+    def drop_row(self, work, ours, theirs, anchor_name):
+        if ours is None:
+            self.rows.append((work, None, None, anchor_name, None, "0 dropped",
+                              "no counters in the test log"))
+            return
+        o = ours[0] + ours[1]
+        a = theirs[0] + theirs[1] if theirs else None
+        self.rows.append((work + " [%d + %d]" % ours, o, a, anchor_name, None, "0 dropped",
+                          "met" if o == 0 else "not met"))
 
     def video_window_size(self):
         """WxH of the video's own window: the deepest window below the player window."""
@@ -413,6 +497,66 @@ class Bench:
                      "unzip -l", "<= 1.2x",
                      lambda v, r: "met" if r is not None and r <= 1.2 else "not met")
 
+    @staticmethod
+    def user_shaped_names(count, seed=39):
+        """Entry names as users' archives have them: nested folders one to five deep, long
+        names, a tenth of the folders and files with Japanese names; the same every run."""
+        import random
+        rnd = random.Random(seed)
+        words = ["photos", "music", "documents", "backup", "project", "2019", "2020",
+                 "holiday", "scans", "drafts", "final", "misc", "archive", "images", "reports"]
+        japanese = ["写真", "音楽", "資料", "旅行", "日記", "作品集", "新しいフォルダー",
+                    "プロジェクト", "東京", "夏休み", "バックアップ", "画像"]
+        names = []
+        for n in range(count):
+            parts = [(rnd.choice(japanese) if rnd.random() < 0.1 else rnd.choice(words) + "_")
+                     + "%02d" % rnd.randint(0, 30) for _ in range(rnd.randint(1, 5))]
+            base = (rnd.choice(japanese) + "_" if rnd.random() < 0.1 else "") + \
+                "file_%06d_%s.%s" % (n, "x" * rnd.randint(0, 40),
+                                     rnd.choice(["jpg", "png", "txt", "mp3", "doc"]))
+            names.append("/".join(parts + [base]))
+        return names
+
+    def user_archives(self):
+        """Listing 100 000-entry ZIP and TAR archives shaped like users' through the helpers,
+        against unzip -l and GNU tar -tf, in turns."""
+        import io
+        import tarfile
+        names = self.user_shaped_names(100000)
+        zpath = os.path.join(self.tmp, "users.zip")
+        with zipfile.ZipFile(zpath, "w", zipfile.ZIP_STORED) as z:
+            for n, name in enumerate(names):
+                info = zipfile.ZipInfo(name, date_time=(2020, 1 + n % 12, 1 + n % 28, n % 24,
+                                                        n % 60, 0))
+                z.writestr(info, b"x")
+        tpath = os.path.join(self.tmp, "users.tar")
+        with tarfile.open(tpath, "w", format=tarfile.GNU_FORMAT) as t:
+            for n, name in enumerate(names):
+                info = tarfile.TarInfo(name)
+                info.size = 1
+                info.mtime = 1580000000 + n
+                t.addfile(info, io.BytesIO(b"x"))
+        env = dict(self.env, QUILLON_DIALOG_LOG=os.path.join(self.tmp, "dialogs.log"))
+        for kind, path, anchor_cmd, anchor_name, goal in (
+                ("ZIP", zpath, ["unzip", "-l", zpath], "unzip -l", 1.1),
+                ("TAR", tpath, ["tar", "-tf", tpath], "GNU tar -tf", 1.2)):
+            helper = os.path.join(self.app, "prg", kind.lower(), kind.lower())
+            cmds = {"ours": [helper, '"%s"' % path]}
+            if shutil.which(anchor_cmd[0]):
+                cmds["anchor"] = anchor_cmd
+            times = {k: [] for k in cmds}
+            for _ in range(max(self.args.runs, 9)):
+                for k, cmd in cmds.items():
+                    t0 = time.perf_counter()
+                    subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                   env=env, cwd=self.app)
+                    times[k].append(time.perf_counter() - t0)
+            anchor = statistics.median(times["anchor"]) if "anchor" in times else None
+            self.add("list a 100 000-entry %s shaped like users' (nested, 10 %% Japanese) (s)"
+                     % kind, statistics.median(times["ours"]), anchor, anchor_name,
+                     "<= %.1fx" % goal,
+                     lambda v, r, g=goal: "met" if r is not None and r <= g else "not met")
+
     def folder_listing(self):
         tool = os.path.join(self.build, "bench", "bench_listing")
         if not os.access(tool, os.X_OK):
@@ -453,6 +597,132 @@ class Bench:
         if not found:
             self.rows.append(("show a 6000 x 4000 plug-in picture", None, None, "", None, goal,
                               "no figure: " + out.strip()[-200:]))
+
+    def pictures(self):
+        """A 6000 x 4000 picture given as the argument, from the program's start to the
+        picture painted in its view, and the peak memory of the program and its plug-in helper
+        over that time, against vipsthumbnail -s 1920x1080 making its shown-size picture of
+        the same file. PNG, WebP, TIFF and HEIF go through the picture plug-ins, JPEG is read
+        by the program itself. The two take turns."""
+        vips = shutil.which("vips")
+        thumb = shutil.which("vipsthumbnail")
+        width, height = 6000, 4000
+        bitmap = width * height * 4 / (1 << 20)
+        goal_t, goal_m = "<= 1.2x", "<= %.0f MiB (2x the bitmap)" % (2 * bitmap)
+        if not (vips and thumb and shutil.which("ffmpeg")):
+            self.rows.append(("show a 6000 x 4000 picture", None, None, "", None, goal_t,
+                              "needs ffmpeg and libvips-tools"))
+            return
+        # A photograph-like picture: a test pattern under grain, which no format squeezes away.
+        source = os.path.join(self.tmp, "picture.png")
+        subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                        "testsrc2=size=%dx%d:rate=1" % (width, height), "-vf",
+                        "noise=alls=24:allf=u", "-frames:v", "1", "-pix_fmt", "rgb24", source],
+                       check=True)
+        files = {"PNG": source}
+        for fmt, ext in (("WebP", "webp"), ("TIFF", "tif"), ("HEIF", "heic"), ("JPEG", "jpg")):
+            out = os.path.join(self.tmp, "picture." + ext)
+            opts = {"webp": "[Q=90]", "tif": "[compression=deflate]", "heic": "[Q=80]",
+                    "jpg": "[Q=90]"}[ext]
+            if subprocess.run([vips, "copy", source, out + opts], stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL).returncode == 0:
+                files[fmt] = out
+        app = self.fresh_app()
+        log = os.path.join(self.tmp, "picture.log")
+        shown = os.path.join(self.tmp, "thumb.jpg")
+        try:
+            for fmt in ("PNG", "WebP", "TIFF", "HEIF", "JPEG"):
+                path = files.get(fmt)
+                work = "show a 6000 x 4000 %s, start to picture on screen (s)" % fmt
+                if not path:
+                    self.rows.append((work, None, None, "", None, goal_t, "no %s made" % fmt))
+                    continue
+                ours_t, ours_m, theirs_t, theirs_m = [], [], [], []
+                for _ in range(self.args.runs):
+                    if os.path.exists(log):
+                        os.remove(log)
+                    env = dict(self.env, QUILLON_TEST_LOG=log)
+                    t0 = time.perf_counter()
+                    p = start([os.path.join(app, "quillon"), path], env=env)
+                    peak, seen, deadline = 0, None, t0 + 60
+                    while time.perf_counter() < deadline and p.poll() is None:
+                        peak = max(peak, tree_pss_mib(p.pid))
+                        if seen is None and has_line(log, "picture shown"):
+                            seen = time.perf_counter() - t0
+                            deadline = time.perf_counter() + 0.3  # what follows the picture
+                        time.sleep(0.01)
+                    end(p)
+                    if seen is not None:
+                        ours_t.append(seen)
+                        ours_m.append(peak)
+                    t0 = time.perf_counter()
+                    v = subprocess.Popen([thumb, "-s", "%dx%d" % (1920, 1080), path, "-o",
+                                          shown], stdout=subprocess.DEVNULL,
+                                         stderr=subprocess.DEVNULL)
+                    _, status, usage = os.wait4(v.pid, 0)
+                    v.returncode = status
+                    if status == 0:
+                        theirs_t.append(time.perf_counter() - t0)
+                        theirs_m.append(usage.ru_maxrss / 1024)
+                if not ours_t:
+                    self.rows.append((work, None, None, "", None, goal_t, "no picture shown"))
+                    continue
+                anchor_t = statistics.median(theirs_t) if theirs_t else None
+                anchor_m = statistics.median(theirs_m) if theirs_m else None
+                self.add(work, statistics.median(ours_t), anchor_t, "vipsthumbnail -s 1920x1080",
+                         goal_t, lambda v, r: "met" if r is not None and r <= 1.2 else "not met")
+                self.add("same, peak memory of program and helper (MiB, PSS)",
+                         statistics.median(ours_m), anchor_m, "vipsthumbnail, max RSS", goal_m,
+                         lambda v, r: "met" if v <= 2 * bitmap else "not met")
+        finally:
+            shutil.rmtree(app, ignore_errors=True)
+
+    def effect_command(self):
+        """The whole quillon-tool effect command on a 6000 x 4000 24-bit bitmap (72 MB):
+        reading, the effect and writing the bitmap, against ImageMagick's convert with the
+        same effect (-negate) from and to the same kind of file, in turns; and the peak memory
+        of each against the picture's size."""
+        convert = shutil.which("convert")
+        tool = os.path.join(self.app, "quillon-tool")
+        width, height = 6000, 4000
+        picture = width * height * 3 / (1 << 20)
+        work = "quillon-tool effect negative on a 6000 x 4000 24-bit BMP, whole command (s)"
+        if not (convert and shutil.which("ffmpeg")):
+            self.rows.append((work, None, None, "", None, "<= 1.0x", "needs ffmpeg and convert"))
+            return
+        source = os.path.join(self.tmp, "effect-in.bmp")
+        subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                        "testsrc2=size=%dx%d:rate=1" % (width, height), "-vf",
+                        "noise=alls=24:allf=u", "-frames:v", "1", "-pix_fmt", "bgr24", source],
+                       check=True)
+        out = os.path.join(self.tmp, "effect-out.bmp")
+        cmds = {"ours": [tool, "effect", "negative", "0", source, out],
+                "convert": [convert, source, "-negate", "BMP3:" + out]}
+        times = {k: [] for k in cmds}
+        peaks = {k: [] for k in cmds}
+        for _ in range(max(self.args.runs, 5)):
+            for k, cmd in cmds.items():
+                t0 = time.perf_counter()
+                p = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                     env=self.env)
+                _, status, usage = os.wait4(p.pid, 0)
+                p.returncode = status
+                if status == 0:
+                    times[k].append(time.perf_counter() - t0)
+                    peaks[k].append(usage.ru_maxrss / 1024)
+        if not times["ours"]:
+            self.rows.append((work, None, None, "", None, "<= 1.0x", "the command failed"))
+            return
+        anchor = statistics.median(times["convert"]) if times["convert"] else None
+        self.add(work, statistics.median(times["ours"]), anchor, "convert -negate", "<= 1.0x",
+                 lambda v, r: "met" if r is not None and r <= 1.0 else "not met")
+        anchor_m = statistics.median(peaks["convert"]) if peaks["convert"] else None
+        self.add("same, peak memory (MiB, max RSS)", statistics.median(peaks["ours"]), anchor_m,
+                 "convert -negate", "<= %.0f MiB (2x the picture)" % (2 * picture),
+                 lambda v, r: "met" if v <= 2 * picture else "not met")
+        for path in (source, out):
+            if os.path.exists(path):
+                os.remove(path)
 
     def crc_file(self):
         """CRC-32 of a 1 GiB file from the page cache: the whole quillon-tool command against
@@ -512,7 +782,8 @@ class Bench:
         sys.stdout.flush()
 
 
-ROWS = ["idle", "busyparent", "startup", "firstframe", "video", "zip", "folder", "plugins", "crc"]
+ROWS = ["idle", "busyparent", "startup", "firstframe", "video", "zip", "userarchives", "folder",
+        "plugins", "pictures", "effect", "crc"]
 
 
 def main():
@@ -542,10 +813,16 @@ def main():
                     b.software_video()
                 if "zip" in wanted:
                     b.zip_listing()
+                if "userarchives" in wanted:
+                    b.user_archives()
                 if "folder" in wanted:
                     b.folder_listing()
                 if "plugins" in wanted:
                     b.plugin_helper()
+                if "pictures" in wanted:
+                    b.pictures()
+                if "effect" in wanted:
+                    b.effect_command()
                 if "crc" in wanted:
                     b.crc_file()
             finally:

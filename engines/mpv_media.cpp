@@ -5,6 +5,7 @@
 #include "engines/mpv_bridge.h"
 #include "engines/mpv_video_view.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 #include <QUrl>
@@ -217,9 +218,32 @@ qint64 MpvMedia::delayedFrames() const {
     return bridge_->cached("vo-delayed-frame-count").toLongLong();
 }
 
+namespace {
+
+// The test log (QUILLON_TEST_LOG) gets mpv's dropped-frame counters of the playing file as they
+// change, one "<counter> <count>" line each ("frame-drop-count 0"): the benchmarks read the
+// last of each.
+void noteDropCount(const QString& name, const QVariant& value) {
+    if (!value.isValid())
+        return;
+    const QString path = qEnvironmentVariable("QUILLON_TEST_LOG");
+    if (path.isEmpty())
+        return;
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Append))
+        f.write(name.toLatin1() + ' ' + QByteArray::number(value.toLongLong()) + '\n');
+}
+
+} // namespace
+
 void MpvMedia::onProperty(const QString& name, const QVariant& value) {
     if (source_.isEmpty())
         return;
+    if (name == QLatin1String("frame-drop-count") ||
+        name == QLatin1String("decoder-frame-drop-count")) {
+        noteDropCount(name, value);
+        return;
+    }
     if (name == QLatin1String("time-pos")) {
         // While a seek is on its way mpv still reports the old place.
         if (seeking_ || !value.isValid() || !loaded_)

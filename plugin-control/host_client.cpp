@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QMessageBox>
+#include <QPainter>
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -19,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -151,6 +153,17 @@ bool KvSPIWrpHost::spawn() {
     return ok;
 }
 
+// One mapping of a helper's picture buffer, unmapped when the host and every picture over it
+// have let it go.
+struct KvSPIWrpHost::Mapping {
+    void* address = nullptr;
+    size_t size = 0;
+    ~Mapping() {
+        if (address)
+            ::munmap(address, size);
+    }
+};
+
 bool KvSPIWrpHost::mapBuffer(int fd, quint32 generation, qint64 size) {
     unmapBuffer();
     struct stat st {};
@@ -162,6 +175,9 @@ bool KvSPIWrpHost::mapBuffer(int fd, quint32 generation, qint64 size) {
     void* map = ::mmap(nullptr, size_t(size), PROT_READ, MAP_SHARED, fd, 0);
     if (map == MAP_FAILED)
         return false;
+    mapping_ = std::make_shared<Mapping>();
+    mapping_->address = map;
+    mapping_->size = size_t(size);
     buffer_ = static_cast<const uchar*>(map);
     bufferSize_ = size;
     bufferGeneration_ = generation;
@@ -169,8 +185,7 @@ bool KvSPIWrpHost::mapBuffer(int fd, quint32 generation, qint64 size) {
 }
 
 void KvSPIWrpHost::unmapBuffer() {
-    if (buffer_)
-        ::munmap(const_cast<uchar*>(buffer_), size_t(bufferSize_));
+    mapping_.reset();
     buffer_ = nullptr;
     bufferSize_ = 0;
     bufferGeneration_ = 0;
@@ -233,7 +248,7 @@ KvSPIWrpHost::Outcome KvSPIWrpHost::send(Call& call, quintptr hdc, bool replayin
     QVariantList args = call.args;
     if (isDrawing(call.dispId) && !args.isEmpty())
         args[0] = QVariant::fromValue(qulonglong(0)); // the painter stays here
-    const bool wantImage = hdc != 0 && !replaying;
+    const bool wantImage = (hdc != 0 || capture_) && !replaying;
     const QByteArray request = message(Tag::Invoke, [&](QDataStream& s) {
         s << qint32(call.dispId) << quint8(call.kind) << args << wantImage;
     });
@@ -304,11 +319,46 @@ KvSPIWrpHost::Outcome KvSPIWrpHost::send(Call& call, quintptr hdc, bool replayin
         // Drawn only from the buffer mapped here and within it.
         if (image && wantImage && buffer_ && generation == bufferGeneration_ && w > 0 &&
             h > 0 && stride >= qint64(w) * 4 && stride * h <= bufferSize_) {
-            const QImage picture(buffer_, w, h, qsizetype(stride), QImage::Format_RGB32);
-            kvspiwrpDraw(hdc, picture, dest, source, rop);
+            const QRect whole(0, 0, w, h);
+            if (capture_ && dest == QRect(QPoint(0, 0), capture_->size) && source == whole &&
+                dest == whole && (rop == 0 || rop == 0xCC0020)) {
+                // Shown from the shared pages themselves: the image holds the mapping.
+                auto* hold = new std::shared_ptr<Mapping>(mapping_);
+                capture_->image = QImage(
+                    buffer_, w, h, qsizetype(stride), QImage::Format_RGB32,
+                    [](void* held) { delete static_cast<std::shared_ptr<Mapping>*>(held); },
+                    hold);
+            } else {
+                const QImage picture(buffer_, w, h, qsizetype(stride), QImage::Format_RGB32);
+                if (capture_) {
+                    capture_->image = QImage(capture_->size, QImage::Format_RGB32);
+                    capture_->image.fill(Qt::white);
+                    QPainter painter(&capture_->image);
+                    kvspiwrpDraw(quintptr(&painter), picture, dest, source, rop);
+                } else {
+                    kvspiwrpDraw(hdc, picture, dest, source, rop);
+                }
+            }
         }
         return Outcome::Ok;
     }
+}
+
+QImage KvSPIWrpHost::picture(int width, int height, int* result) {
+    Capture capture{QSize(std::max(width, 0), std::max(height, 0)), QImage()};
+    QVariant r;
+    capture_ = &capture;
+    invoke(int(D::GetPicture), DispatchKind::Method,
+           {QVariant::fromValue(qulonglong(0)), width, height, 0xCC0020}, &r);
+    capture_ = nullptr;
+    if (result)
+        *result = r.toInt();
+    if (capture.image.isNull() && !capture.size.isEmpty()) {
+        capture.image = QImage(capture.size, QImage::Format_RGB32);
+        if (!capture.image.isNull())
+            capture.image.fill(Qt::white);
+    }
+    return capture.image;
 }
 
 void KvSPIWrpHost::record(const Call& call) {

@@ -21,7 +21,10 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QImage>
 #include <QList>
+
+#include <memory>
 
 namespace quillon {
 
@@ -39,6 +42,12 @@ public:
 
     DispatchStatus invoke(int dispId, DispatchKind kind, const QVariantList& args = {},
                           QVariant* result = nullptr);
+    // GetPicture of the whole picture at its own size (width x height, SRCCOPY), returned
+    // rather than drawn: when the helper's bitmap is exactly that, the image is over the pages
+    // shared with the helper, read-only (a write to it copies it first), and holds them while
+    // it lives; otherwise the bitmap is drawn onto a white width x height image as GetPicture
+    // would draw it. White, too, when the call draws nothing. status: GetPicture's result.
+    QImage picture(int width, int height, int* result = nullptr);
     // As KvSPIWrp::setRegistryPath (an empty path: a store in the helper's memory, lost
     // with the helper).
     void setRegistryPath(const QString& path);
@@ -76,6 +85,7 @@ private:
     bool refused(const QString& path) const;
     bool mapBuffer(int fd, quint32 generation, qint64 size);
     void unmapBuffer();
+    struct Mapping;
 
     QString program_;
     QString registryPath_;
@@ -87,10 +97,17 @@ private:
     bool missingSaid_ = false;
     int16_t faultError_ = 0;
     bool hasFault_ = false;
-    // The helper's picture buffer, mapped here while the helper runs.
+    // The helper's last picture buffer, mapped here; the pictures made over it keep it
+    // mapped after it is replaced.
+    std::shared_ptr<Mapping> mapping_;
     const uchar* buffer_ = nullptr;
     qint64 bufferSize_ = 0;
     quint32 bufferGeneration_ = 0;
+    struct Capture {
+        QSize size;
+        QImage image; // null until something is drawn
+    };
+    Capture* capture_ = nullptr; // where picture() wants the bitmap, instead of a drawing
     QList<Call> journal_;
     QHash<QString, Stamp> refused_; // lower-cased path -> the file as it was when it failed
 };

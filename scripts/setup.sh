@@ -25,7 +25,7 @@ PACKAGES=(
     # for the MPRIS2 player, xset for the X saver
     libxss-dev dbus playerctl x11-xserver-utils
     # fixture makers and reference programs the tests and benchmarks compare with
-    ffmpeg mpv zip unzip gcab jlha-utils libarchive-tools mediainfo imagemagick
+    ffmpeg mpv zip unzip gcab jlha-utils libarchive-tools mediainfo imagemagick libvips-tools
     # picture plug-ins (PNG, WebP, TIFF, HEIF/AVIF) and the metafile reader
     libpng-dev libwebp-dev libtiff-dev libheif-dev libwmf-dev
     # fonts the Japanese interface is drawn with

@@ -25,6 +25,24 @@
 
 namespace quillon {
 
+namespace {
+
+// The test log (QUILLON_TEST_LOG) gets "picture shown" once a picture's view has been painted
+// after it was set: the picture benchmarks wait for it.
+void notePictureShown(QWidget* view) {
+    const QString path = qEnvironmentVariable("QUILLON_TEST_LOG");
+    if (path.isEmpty())
+        return;
+    view->repaint(); // painted now, not at the event loop's leisure
+    QTimer::singleShot(0, view, [path] {
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Append))
+            f.write("picture shown\n");
+    });
+}
+
+} // namespace
+
 PictureView::PictureView(PlayerWindow& window, ItemState& state) : window_(window), state_(state) {}
 
 void PictureView::close() {
@@ -86,14 +104,10 @@ void PictureView::showPluginPicture(const QString& path, PluginControl& control,
     const int h = control.pictureHeight();
     const int tpp = window_.twipsPerPixel();
     working_ = QImage();
-    if (w > 0 && h > 0) {
-        working_ = QImage(w, h, QImage::Format_RGB32);
-        if (!working_.isNull()) {
-            working_.fill(Qt::white);
-            QPainter painter(&working_);
-            control.getPicture(&painter, w, h, 0xCC0020);
-        }
-    }
+    source_ = QImage();
+    window_.Image3->clear(); // the last picture's pages go before the next one's come
+    if (w > 0 && h > 0)
+        working_ = control.picture(w, h);
     loaded_ = working_.isNull() ? QSize(0, 0) : QSize(w * tpp, h * tpp);
     window_.Picture1->resize(std::max(0, displayAreaTwips.width() / tpp),
                              std::max(0, displayAreaTwips.height() / tpp));
@@ -119,6 +133,8 @@ void PictureView::showPicture(int bmpResize) {
         older->setFileName(QString());
     if (NewerMediaEngine* newer = window_.WindowsMediaPlayer1)
         newer->clearPlaylist();
+    if (!working_.isNull())
+        notePictureShown(window_.Image3);
 }
 
 void PictureView::setViewSizeTwips(double widthTw, double heightTw) {

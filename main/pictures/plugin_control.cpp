@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace quillon {
 
 namespace {
@@ -63,6 +65,17 @@ int PluginControl::getPicture(QPainter* painter, int width, int height, int rop)
                 {QVariant::fromValue(qulonglong(reinterpret_cast<quintptr>(painter))), width,
                  height, rop})
         .toInt();
+}
+QImage PluginControl::picture(int width, int height) {
+    if (host_)
+        return host_->picture(width, height);
+    QImage image(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32);
+    if (!image.isNull()) {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        getPicture(&painter, width, height, 0xCC0020);
+    }
+    return image;
 }
 int PluginControl::saveSPIList(const QString& key) {
     return call(int(D::SaveSPIList), {key}).toInt();

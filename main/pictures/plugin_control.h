@@ -4,6 +4,7 @@
 // method the program uses. The control runs in the plug-in helper process (KvSPIWrpHost), so
 // that a plug-in that crashes or hangs costs one picture (KvSPI_DataBroken, an empty view)
 // and not the program; in-process is for comparisons. Window thread only.
+#include <QImage>
 #include <QString>
 #include <QVariant>
 
@@ -37,6 +38,10 @@ public:
     bool findSupportingSPI(const QString& extension);
     int getSPI(const QString& path);
     int getPicture(QPainter* painter, int width, int height, int rop = 0xCC0020);
+    // The whole picture at its own size as GetPicture draws it onto white, in Format_RGB32.
+    // From the helper it is the helper's bitmap itself where it can be (no copy made here):
+    // read-only pages, copied on the first write.
+    QImage picture(int width, int height);
     int saveSPIList(const QString& key);
     int loadSPIList(const QString& key);
 

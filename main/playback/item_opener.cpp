@@ -133,8 +133,15 @@ void ItemOpener::openItem(const QString& pathIn, const QString& nameIn, int orig
     const bool newer = isNewerEngineName(key);
     state_.newerEngine = newer;
 
-    // 12.
-    const bool media = newer || (!script && !state_.browserOpen && !isNonMediaName(key));
+    // 12. A picture a plug-in takes is decoded once, by the plug-in (below): the media engine
+    // is not given the file as well, where it would decode it a second time beside the
+    // plug-in's bitmap.
+    const bool picturePattern = isStandardPictureName(key);
+    const bool pluginTakes = hooks.pluginLookup && hooks.pluginLookup(path);
+    const bool pluginPicture =
+        pluginTakes && !script && !isUrl(key) && !picturePattern && hooks.showPluginPicture;
+    const bool media =
+        !pluginPicture && (newer || (!script && !state_.browserOpen && !isNonMediaName(key)));
     if (media) {
         showMedia(path, newer);
     } else {
@@ -160,9 +167,7 @@ void ItemOpener::openItem(const QString& pathIn, const QString& nameIn, int orig
         callHook(hooks.showTimeInTitle);
 
     // 14.
-    const bool picturePattern = isStandardPictureName(key);
-    const bool pluginTakes = hooks.pluginLookup && hooks.pluginLookup(path);
-    if (pluginTakes && !script && !isUrl(key) && !picturePattern && hooks.showPluginPicture) {
+    if (pluginPicture) {
         hooks.showPluginPicture(path);
         state_.kind = ItemKind::PluginPicture;
     }

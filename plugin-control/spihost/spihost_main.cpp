@@ -28,17 +28,16 @@ using namespace quillon::spihost;
 
 namespace {
 
-// The picture buffer shared with the program: one memfd, kept (and mapped on both sides)
-// while pictures fit it, so that a picture costs no fresh pages in either process. Sealed
-// against shrinking, so the program's mapping can never lose its pages.
+// The picture buffer shared with the program: a memfd for each picture, which the program
+// shows from its own mapping of the pages without copying them; so the next picture never
+// goes into pages the program may still show, and the last one's pages go once neither side
+// maps them. Sealed against shrinking, so the program's mapping can never lose its pages.
 struct Buffer {
     int fd = -1;
     uchar* map = nullptr;
     qint64 size = 0;
     quint32 generation = 0;
     bool fit(qint64 need) {
-        if (fd >= 0 && need <= size && need * 4 >= size)
-            return true; // a much smaller picture gets a smaller buffer, and the big one goes
         release();
         fd = ::memfd_create("quillon-picture", MFD_CLOEXEC | MFD_ALLOW_SEALING);
         if (fd < 0)

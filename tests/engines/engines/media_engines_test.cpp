@@ -617,3 +617,33 @@ TEST_F(MediaEngines, FirstFrameOfEachShownFileGoesToTheTestLog) {
 }
 
 } // namespace
+
+namespace {
+
+// The playing file's dropped-frame counters go to the test log ("frame-drop-count 0"), for the
+// benchmarks' video rows.
+TEST_F(MediaEngines, DroppedFrameCountersGoToTheTestLog) {
+    QTemporaryDir logDir;
+    const QString log = logDir.filePath(QStringLiteral("test.log"));
+    qputenv("QUILLON_TEST_LOG", log.toLocal8Bit());
+    const auto unset = qScopeGuard([] { qunsetenv("QUILLON_TEST_LOG"); });
+    auto counted = [&](const QByteArray& counter) {
+        QFile f(log);
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        for (const QByteArray& line : f.readAll().split('\n')) {
+            const QList<QByteArray> parts = line.split(' ');
+            bool number = false;
+            if (parts.size() == 2 && parts[0] == counter && (parts[1].toLongLong(&number), number))
+                return true;
+        }
+        return false;
+    };
+
+    auto* e = loadedOlder();
+    e->play();
+    EXPECT_TRUE(waitUntil([&] { return counted("frame-drop-count"); }, 8000));
+    EXPECT_TRUE(waitUntil([&] { return counted("decoder-frame-drop-count"); }, 8000));
+}
+
+} // namespace

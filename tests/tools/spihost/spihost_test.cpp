@@ -180,8 +180,8 @@ TEST_F(HelperTest, PicturesDrawnThroughTheHelperAreTheControlsOwn) {
     InHelper there;
     for (Either* c : {static_cast<Either*>(&here), static_cast<Either*>(&there)})
         c->run(D::RegisterSPI, K::Method, {fakePlugin("fake_fak.so"), true});
-    // A picture that fits the helper's picture buffer, one that needs a bigger buffer, and a
-    // small one again, which gets a small buffer.
+    // A small picture, a bigger one and a small one again (each in a picture buffer of its
+    // own).
     for (const QSize size : {QSize(6, 5), QSize(200, 150), QSize(6, 5)}) {
         SCOPED_TRACE(size.width());
         const QString picture = fakePicture(QStringLiteral("p%1.fak").arg(size.width()),
@@ -205,6 +205,59 @@ TEST_F(HelperTest, PicturesDrawnThroughTheHelperAreTheControlsOwn) {
             EXPECT_NE(a.pixel(2, 2), qRgb(10, 20, 30)); // something was drawn
         }
     }
+    EXPECT_EQ(there.c.helperStarts(), 1);
+}
+
+// The whole picture taken back from the helper without drawing it is what GetPicture draws
+// onto white; a picture still held keeps its pixels when the helper decodes the next one
+// (which would fit the same buffer), and a size other than the picture's own is drawn.
+TEST_F(HelperTest, AWholePictureTakenFromTheHelperIsTheDrawnOneAndStays) {
+    InProcess here;
+    InHelper there;
+    const QString png = QStringLiteral(QUILLON_TEST_APP_DIR "/Plug-in/ifpng.so");
+    for (Either* c : {static_cast<Either*>(&here), static_cast<Either*>(&there)})
+        ASSERT_EQ(c->run(D::RegisterSPI, K::Method, {png, true}), 0);
+    auto drawnHere = [&](int w, int h) {
+        QImage a(w, h, QImage::Format_RGB32);
+        a.fill(Qt::white);
+        QPainter pa(&a);
+        EXPECT_EQ(here.run(D::GetPicture, K::Method, {painterArg(&pa), w, h, 0xCC0020}), 0);
+        return a;
+    };
+    QList<QImage> held, expected;
+    // Pictures of their own colours; the second would fit the first one's buffer.
+    const QList<std::pair<QSize, QRgb>> pictures = {{QSize(200, 150), qRgb(200, 30, 40)},
+                                                    {QSize(190, 150), qRgb(10, 90, 250)},
+                                                    {QSize(6, 5), qRgb(0, 160, 0)}};
+    for (const auto& [size, colour] : pictures) {
+        SCOPED_TRACE(size.width());
+        QImage source(size, QImage::Format_RGB32);
+        source.fill(colour);
+        source.setPixel(1, 1, qRgb(255, 255, 0));
+        const QString picture = tmp.filePath(QStringLiteral("q%1.png").arg(size.width()));
+        ASSERT_TRUE(source.save(picture, "PNG"));
+        for (Either* c : {static_cast<Either*>(&here), static_cast<Either*>(&there)})
+            c->run(D::PicturePath, K::PropertyPut, {picture});
+        int result = -1;
+        const QImage taken = there.c.picture(size.width(), size.height(), &result);
+        EXPECT_EQ(result, 0);
+        expected << drawnHere(size.width(), size.height());
+        EXPECT_EQ(taken, expected.last());
+        EXPECT_EQ(taken.pixel(3, 2), colour);
+        held << taken;
+        // Another size than the picture's: drawn, stretched, as GetPicture draws it.
+        EXPECT_EQ(there.c.picture(size.width() * 2, size.height() + 1),
+                  drawnHere(size.width() * 2, size.height() + 1));
+    }
+    for (qsizetype i = 0; i < held.size(); ++i)
+        EXPECT_EQ(held[i], expected[i]) << "picture " << i << " changed under its holder";
+    // Nothing to take: a white picture of the size asked, and the call's error.
+    there.run(D::PicturePath, K::PropertyPut, {tmp.filePath(QStringLiteral("none.png"))});
+    int result = 0;
+    const QImage none = there.c.picture(4, 3, &result);
+    EXPECT_NE(result, 0);
+    ASSERT_EQ(none.size(), QSize(4, 3));
+    EXPECT_EQ(none.pixel(1, 1), qRgb(255, 255, 255));
     EXPECT_EQ(there.c.helperStarts(), 1);
 }
 

@@ -571,6 +571,31 @@ TEST_F(OpenerFixture, PluginLookupForEveryItemPicturesOnlyForOtherLocalFormats) 
     EXPECT_EQ(state.kind, ItemKind::Media); // declined: it stays with the media engine
 }
 
+TEST_F(OpenerFixture, PictureAPlugInTakesIsNotGivenToAMediaEngine) {
+    // The plug-in decodes the picture; a media engine given the same file would decode it
+    // again beside it. A ".wmv" a plug-in takes is a picture too.
+    opener->hooks.pluginLookup = [](const QString& p) {
+        return !p.endsWith(QLatin1String(".mpg"));
+    };
+    QStringList shown;
+    opener->hooks.showPluginPicture = [&](const QString& p) { shown << p; };
+    for (const char* name : {"big.png", "photo.webp", "scan.TIFF", "odd.wmv"}) {
+        SCOPED_TRACE(name);
+        opener->openItem(QStringLiteral("/v/a.mpg"), QStringLiteral("a.mpg"), 0);
+        ASSERT_EQ(older->fileName(), QStringLiteral("/v/a.mpg"));
+        older->calls.clear();
+        newer->calls.clear();
+        const QString path = QStringLiteral("/p/") + QLatin1String(name);
+        opener->openItem(path, QLatin1String(name), 0);
+        EXPECT_EQ(state.kind, ItemKind::PluginPicture);
+        EXPECT_EQ(shown.value(shown.size() - 1), path);
+        for (const QString& call : older->calls + newer->calls)
+            EXPECT_FALSE(call.contains(path)) << call.toStdString();
+        EXPECT_TRUE(older->fileName().isEmpty());
+        EXPECT_FALSE(state.engineInUse);
+    }
+}
+
 TEST_F(OpenerFixture, MissingScriptFileStillReplacesThePage) {
     ASSERT_TRUE(dir.writeFile(QStringLiteral("tmp.htm"), "previous item's page"));
     opener->setScriptTable({QStringLiteral("*.mid gone.htm")});
