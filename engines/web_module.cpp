@@ -116,6 +116,28 @@ void setWebModulePath(const QString& path) {
     state().path = path;
 }
 
+namespace {
+QString& dataFolderSetting() {
+    static QString folder;
+    return folder;
+}
+} // namespace
+
+void setWebDataFolder(const QString& dataFolder) {
+    dataFolderSetting() = dataFolder;
+}
+
+QString webDataFolder() {
+    return dataFolderSetting();
+}
+
+QString webCacheFolderOf(const QString& dataFolder) {
+    if (dataFolder.isEmpty())
+        return {};
+    return dataFolder + (dataFolder.endsWith(u'/') ? QString() : QStringLiteral("/")) +
+           QStringLiteral("WebCache/");
+}
+
 WebModule* webModule() {
     ModuleState& s = state();
     if (s.tried)

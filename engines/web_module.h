@@ -60,6 +60,14 @@ QString webModuleError();
 // it first too, so that a page later shown in the same window can share its textures.
 void prepareSharedOpenGl();
 
+// The program's data folder, given before the first page: the shared profile keeps its disk
+// cache in "WebCache/" and its storage in "WebStorage/" there. Without it (the engine tests) the
+// profile is Qt's default one, kept in memory.
+void setWebDataFolder(const QString& dataFolder);
+QString webDataFolder();
+// The folder of the disk cache for a data folder (what the system report measures).
+QString webCacheFolderOf(const QString& dataFolder);
+
 // Where the module is looked for: lib/quillon-web.so beside the running program, unless
 // set otherwise before the first use (the tests point at the build's application folder).
 QString webModulePath();

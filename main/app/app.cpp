@@ -1,5 +1,6 @@
 #include "main/app/app.h"
 
+#include "engines/web_module.h"
 #include "main/archive/archive_view.h"
 #include "main/browser/file_list_window.h"
 #include "main/browser/folder_browser.h"
@@ -76,6 +77,8 @@ App::App(AppConfig config) : config_(std::move(config)) {
         QDir::setCurrent(paths_.appDir);
         // Companion programs write their exchange files where this program reads them.
         qputenv("QUILLON_DATA_DIR", QFile::encodeName(paths_.dataDir));
+        // The embedded browser keeps its disk cache there (the system report names it).
+        engines::setWebDataFolder(paths_.dataDir);
         argument_ = quillon::startupArgument(config_.arguments, config_.launchDir);
     });
     step("screen", [&] { screen_ = readScreenMetrics(services_.dialogs); });

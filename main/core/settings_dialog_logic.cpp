@@ -4,6 +4,7 @@
 
 #include "common/numbers.h"
 #include "engines/engine_interfaces.h"
+#include "engines/web_module.h"
 #include "main/browser/file_list_window.h"
 #include "main/core/startup_files.h"
 #include "main/playback/key_config_capture_fields.h"
@@ -213,7 +214,8 @@ void SettingsDialog::selectPage(int page) {
 
 void SettingsDialog::buildReport() {
     QString text = quillon::buildReport(QDateTime::currentDateTime(), services_.figures,
-                                        defaultReportSources(RegistryStore::defaultPath()));
+                                        defaultReportSources(RegistryStore::defaultPath(),
+                                                             engines::webCacheFolderOf(paths_.dataDir)));
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     Text4->setPlainText(text);
 }

@@ -149,14 +149,13 @@ QString japaneseEraDate(const QDate& date) {
            QStringLiteral("日 ") + QString::fromUtf16(weekdays[date.dayOfWeek() - 1]);
 }
 
-ReportSources defaultReportSources(const QString& registryFile) {
+ReportSources defaultReportSources(const QString& registryFile, const QString& webCacheFolder) {
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     ReportSources s;
     s.fontCache = {cache + QStringLiteral("/fontconfig")};
     s.iconCache = {cache + QStringLiteral("/thumbnails")};
-    // Where Qt WebEngine keeps a disk-cached profile of the program "quillon"; the browser's
-    // default profile is off the record, so until it keeps a cache the line reads "???".
-    s.internetCacheFolder = cache + QStringLiteral("/quillon/QtWebEngine");
+    // The embedded browser's disk cache, in the program's data folder.
+    s.internetCacheFolder = webCacheFolder;
     s.ntuserDat = registryFile;
     return s;
 }

@@ -48,7 +48,7 @@ struct ReportSources {
 
 // This machine's sources: ~/.cache/fontconfig, ~/.cache/thumbnails, the embedded browser's
 // cache folder, and the registry store file as the per-user registry.
-ReportSources defaultReportSources(const QString& registryFile);
+ReportSources defaultReportSources(const QString& registryFile, const QString& webCacheFolder);
 
 // The report text with CR LF line ends, built line by line as the settings dialog's page
 // shows it. Each figure that cannot be had reads "???" and the report goes on.

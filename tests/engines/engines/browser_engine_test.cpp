@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QOpenGLContext>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -98,6 +99,30 @@ TEST(Browser, MakesItsWebViewOnlyForTheFirstPage) {
     EXPECT_EQ(webModule()->profileOf(webView(b.get())), webModule()->sharedProfile());
 }
 #endif
+
+// The shared profile keeps its cache and storage on disk in the program's data folder (the
+// system report measures the cache). The profile is made once a process: this runs in a process
+// of its own (web_profile_on_disk_test).
+TEST(WebProfileOnDisk, KeepsItsCacheAndStorageInTheDataFolder) {
+    if (webModuleLoaded())
+        GTEST_SKIP() << "the profile of this process is made already";
+    QTemporaryDir data;
+    setWebDataFolder(data.path() + u'/');
+    EXPECT_EQ(webCacheFolderOf(data.path() + u'/'), data.path() + QStringLiteral("/WebCache/"));
+    QTemporaryDir dir;
+    const QString page = writePage(dir, QStringLiteral("one.htm"), QStringLiteral("one"));
+    std::unique_ptr<BrowserEngine> b(makeBrowser(nullptr));
+    b->resize(400, 300);
+    b->show();
+    QSignalSpy done(b.get(), &BrowserEngine::documentComplete);
+    b->navigate(page);
+    ASSERT_TRUE(waitForSignals(done, 1, 30000)) << "the page was never displayed";
+    EXPECT_TRUE(QFileInfo(data.filePath(QStringLiteral("WebCache"))).isDir());
+    // Only a profile kept on disk makes its storage folder.
+    EXPECT_TRUE(waitUntil([&] { return QFileInfo(data.filePath(QStringLiteral("WebStorage"))).isDir(); }, 10000));
+    b.reset();
+    setWebDataFolder(QString());
+}
 
 TEST(Browser, LoadsALocalPageAndReportsTitleAndDisplay) {
     QTemporaryDir dir;

@@ -389,6 +389,11 @@ TEST(SettingsDialog, ToolButtonsAndReports) {
     const QString report = d->Text4->toPlainText();
     EXPECT_TRUE(report.startsWith(QStringLiteral("<時刻>\n")));
     EXPECT_TRUE(report.contains(QStringLiteral("総メモリー：1024.0MB\n")));
+    // The embedded browser's cache is the data folder's "WebCache/": its size, not "???".
+    ASSERT_TRUE(r.t.dir.writeFile("WebCache/Cache_Data/data_1", QByteArray(2'500'000, 'c')));
+    d->Command9->click();
+    EXPECT_TRUE(d->Text4->toPlainText().contains(QStringLiteral("IEキャッシュ：2.5MB\n")))
+        << d->Text4->toPlainText().toStdString();
     d->Command9->click();
     EXPECT_EQ(d->Text4->toPlainText().count(QStringLiteral("<時刻>")), 1); // replaced
     d->TabStrip1->setCurrentIndex(5);
