@@ -93,7 +93,8 @@ App::App(AppConfig config) : config_(std::move(config)) {
                                            QStringLiteral("\n既定の設定で起動します。"),
                                        QStringLiteral("注意"), MsgButtons::Ok, MsgIcon::Warning);
         settingsLines_ = table.lines();
-        settings_ = loadSettings(table, {paths_.systemRoot, paths_.tempDir, paths_.desktopDir});
+        settings_ = loadSettings(table, {paths_.systemRoot, arcTempDefault(paths_), paths_.desktopDir});
+        settings_.ArcTempDir = paths_.settledArcTempDir(settings_.ArcTempDir);
         // The file-list width as this screen takes it; the exit writes it back so.
         settings_.FormChangeWidth = WindowTiling::extraWidthOnScreen(
             screen_, settings_.FormChangeWidth, settings_.FormSize == qint16(1));

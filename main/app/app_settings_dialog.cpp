@@ -55,7 +55,7 @@ void App::openSettingsDialog() {
     };
     settingsDialog_ = new SettingsDialog(settings_, services_, paths_, player_.get(),
                                          fileList_.get(), std::move(h), scriptTable_);
-    settingsDialog_->setMachineDefaults({paths_.systemRoot, paths_.tempDir, paths_.desktopDir});
+    settingsDialog_->setMachineDefaults({paths_.systemRoot, arcTempDefault(paths_), paths_.desktopDir});
     settingsDialog_->loadDialog();
 }
 

@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quillon {
 namespace {
@@ -254,6 +256,11 @@ bool removeArchiveWorkFolder(const QString& arcTempDir) {
     const std::filesystem::path p = fsPath(folder);
     const auto status = std::filesystem::symlink_status(p, ec);
     if (ec || !std::filesystem::is_directory(status))
+        return false;
+    // Only a folder of this user: one that another user made under that name (in a shared
+    // folder) is not ours to empty.
+    struct stat st {};
+    if (::lstat(QFile::encodeName(folder).constData(), &st) != 0 || st.st_uid != ::geteuid())
         return false;
     std::filesystem::remove_all(p, ec);
     return !ec;

@@ -441,6 +441,18 @@ TEST(ArchiveWorkFolder, LinksInsideAreRemovedNotFollowed) {
     EXPECT_TRUE(QFileInfo::exists(docs + QStringLiteral("thesis.txt")));
 }
 
+TEST(ArchiveWorkFolder, AnotherUsersFolderIsLeftAlone) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to make a folder of another user";
+    test::TempAppDir home(false);
+    const QString arc = home.path() + QStringLiteral("shared");
+    const QString work = arc + QStringLiteral("/QuillonTemp/");
+    ASSERT_TRUE(touch(work + QStringLiteral("their.txt")));
+    ASSERT_EQ(::chown(QFile::encodeName(work).constData(), 65534, 65534), 0);
+    EXPECT_FALSE(removeArchiveWorkFolder(arc));
+    EXPECT_TRUE(QFileInfo::exists(work + QStringLiteral("their.txt")));
+}
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
