@@ -2,7 +2,9 @@
 #include "tests/support/test_app.h"
 #include "tests/ui/web/web_fixture.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -98,6 +100,27 @@ TEST_F(LinkView, PageThatCannotBeFetchedSaysSoAndListsNothing) {
               QStringList{QStringLiteral("ファイルを読み込めませんでした。")});
     EXPECT_EQ(window.List1->count(), 0);
     EXPECT_TRUE(window.Combo4->isEnabled());
+}
+
+// Every category shows whole in the box at the window's first width.
+TEST_F(LinkView, CategoryBoxShowsItsLongestItemWhole) {
+    servePage(kPage);
+    harvester->rightClickedRow = 0;
+    window.show();
+    harvester->enterLinkView(false);
+    QComboBox* box = window.Combo4;
+    const QString longest = QStringLiteral("mpg/mpeg/avi/asf/wmv");
+    const int item = box->findText(longest);
+    ASSERT_GE(item, 0);
+    box->setCurrentIndex(item);
+    box->setEditText(longest);
+    QApplication::processEvents();
+    const QFontMetrics fm(box->lineEdit()->font());
+    // The edit field's own margins: a frame-less line edit keeps 2 pixels a side.
+    EXPECT_GE(box->lineEdit()->width(), fm.horizontalAdvance(longest) + 4)
+        << box->width() << " px box in a " << window.width() << " px window";
+    EXPECT_LE(box->geometry().right(), window.width());
+    EXPECT_GE(box->x(), 0);
 }
 
 TEST_F(LinkView, PageFromDiskAsksForItsAddress) {
