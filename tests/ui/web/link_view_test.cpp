@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 using namespace quillon;
 using namespace quillon::test;
@@ -215,6 +216,22 @@ TEST(LinkViewApp, ItemOpenerFetchesThroughTheDownloader) {
               QStringList{QStringLiteral("\"http://h/b.gif///") + app +
                           QStringLiteral("Temp.gif///0\"")});
     EXPECT_TRUE(w.Label3->isHidden());
+}
+
+// A media check that gets no answer in the downloader's time (a slow or dead link) ends its
+// "チェック中..." with it: the item then shows without the caption running on over it.
+TEST(LinkViewApp, UnansweredMediaCheckEndsItsProgress) {
+    TestApp t;
+    FileListWindow& w = t->fileList();
+    w.Option2->click();
+    ASSERT_EQ(w.listMode, 1);
+    w.List1->addItem(QStringLiteral("http://slow/a.jpg"));
+    w.mirrorPathList();
+    t.fakes.processes.calls.clear();
+    w.List1->setCurrentRow(0);
+    ASSERT_FALSE(t.fakes.processes.calls.empty()); // the check was made, and nothing came
+    EXPECT_TRUE(w.Label3->isHidden());
+    EXPECT_FALSE(w.Timer1->isActive());
 }
 
 TEST_F(LinkView, APageTooLargeToReadSaysSoAndListsNothing) {
