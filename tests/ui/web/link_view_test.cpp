@@ -1,4 +1,6 @@
 #include "common/textfile.h"
+#include "main/playback/player_window.h"
+#include "tests/support/engine_doubles.h"
 #include "tests/support/test_app.h"
 #include "tests/ui/web/web_fixture.h"
 
@@ -232,6 +234,28 @@ TEST(LinkViewApp, UnansweredMediaCheckEndsItsProgress) {
     ASSERT_FALSE(t.fakes.processes.calls.empty()); // the check was made, and nothing came
     EXPECT_TRUE(w.Label3->isHidden());
     EXPECT_FALSE(w.Timer1->isActive());
+}
+
+// A link to an archive is not sent to the engines (which show nothing of it); the user is
+// told why, and the list stays on the row clicked.
+TEST(LinkViewApp, ArchiveLinkSaysWhyItIsNotOpened) {
+    TestApp t;
+    FileListWindow& w = t->fileList();
+    w.Option2->click();
+    ASSERT_EQ(w.listMode, 1);
+    w.List1->addItems({QStringLiteral("http://h/a.html"), QStringLiteral("http://other/c.zip")});
+    w.mirrorPathList();
+    w.List1->setCurrentRow(0);
+    auto* browser = static_cast<FakeBrowserEngine*>(t->player().WebBrowser1);
+    auto* older = static_cast<FakeOlderMediaEngine*>(t->player().MediaPlayer1);
+    const QStringList before = browser->history;
+    t.fakes.dialogs.shown.clear();
+    w.List1->setCurrentRow(1);
+    ASSERT_EQ(t.fakes.dialogs.messageTexts().size(), 1);
+    EXPECT_TRUE(t.fakes.dialogs.messageTexts()[0].contains(QStringLiteral("http://other/c.zip")));
+    EXPECT_EQ(browser->history, before);
+    EXPECT_NE(older->fileName(), QStringLiteral("http://other/c.zip"));
+    EXPECT_EQ(w.List1->currentRow(), 1);
 }
 
 TEST_F(LinkView, APageTooLargeToReadSaysSoAndListsNothing) {
