@@ -5,6 +5,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <utility>
 
 namespace quillon {
 
@@ -13,6 +17,23 @@ FolderTree::FolderTree(QWidget* parent) : QTreeView(parent), m_model(new FolderM
     header()->hide();
     setRootIndex(m_model->index(m_root));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Folders that come or go above the current row do not move it on the screen: where the
+    // row stands is noted whenever the view is at rest, and once the rows have changed the
+    // view scrolls so that it stands there again.
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (!m_changing)
+            noteCurrentRowPlace();
+    });
+    const auto changing = [this] {
+        if (m_changing)
+            return;
+        m_changing = true;
+        QTimer::singleShot(0, this, &FolderTree::keepCurrentRowInPlace);
+    };
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeInserted, this, changing);
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeRemoved, this, changing);
+    connect(m_model, &QAbstractItemModel::layoutAboutToBeChanged, this, changing);
     connect(this, &QTreeView::clicked, this, [this](const QModelIndex& index) {
         if (isEnabled() && index.isValid())
             setPath(m_model->filePath(index));
@@ -61,6 +82,23 @@ void FolderTree::showCurrent() {
     // every entry of a folder that may hold 100 000 files.
     setCurrentIndex(index);
     scrollTo(index);
+    noteCurrentRowPlace();
+}
+
+void FolderTree::noteCurrentRowPlace() {
+    const QModelIndex current = currentIndex();
+    m_anchorTop = current.isValid() ? visualRect(current).top() : kNoAnchor;
+}
+
+void FolderTree::keepCurrentRowInPlace() {
+    m_changing = false;
+    const QModelIndex current = currentIndex();
+    if (m_anchorTop == kNoAnchor || !current.isValid())
+        return;
+    const int moved = visualRect(current).top() - m_anchorTop;
+    if (moved != 0)
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + moved);
+    noteCurrentRowPlace();
 }
 
 QString FolderTree::folderAt(const QPoint& viewportPos) const {

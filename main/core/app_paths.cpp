@@ -27,7 +27,8 @@ QString AppPaths::archiveWorkFolder(const QString& arcTempDir) {
 
 bool AppPaths::prepareArchiveWorkFolder(const QString& arcTempDir) {
     const QString folder = QDir::cleanPath(archiveWorkFolder(arcTempDir));
-    if (!QDir().mkpath(QFileInfo(folder).path()))
+    const QString parent = QFileInfo(folder).path();
+    if (!QFileInfo(parent).isDir() && !makePrivateFolder(parent) && !QDir().mkpath(parent))
         return false;
     return makePrivateFolder(folder);
 }
@@ -108,20 +109,15 @@ AppPaths AppPaths::forAppDir(const QString& appDir) {
     p.sendToDir = home + QStringLiteral("/.local/share/Quillon/SendTo/");
     p.dataDir = dataDirFor(p.appDir);
     p.runtimeDir = userRuntimeDir();
-    // Made now, so the settings dialog finds the folder it shows as the default.
+    // The instance's folder itself is made when first needed (the work folder's preparation,
+    // the settings dialog), so merely starting leaves nothing behind.
     const QString userTemp = userTempDir(p.tempDir);
-    if (makePrivateFolder(userTemp)) {
+    if (makePrivateFolder(userTemp))
         p.arcTempDefault = userTemp + instanceId(p.dataDir) + u'/';
-        if (!makePrivateFolder(p.arcTempDefault))
-            p.arcTempDefault.clear();
-    }
-    // Without a private folder of our own in the temporary folder, the runtime folder.
-    if (p.arcTempDefault.isEmpty() && !p.runtimeDir.isEmpty()) {
+    else if (!p.runtimeDir.isEmpty())
+        // Without a private folder of our own in the temporary folder, the runtime folder.
         p.arcTempDefault = p.runtimeDir + QStringLiteral("quillon-") + instanceId(p.dataDir) + u'/';
-        if (!makePrivateFolder(p.arcTempDefault))
-            p.arcTempDefault.clear();
-    }
-    if (p.arcTempDefault.isEmpty())
+    else
         p.arcTempDefault = p.tempDir; // the old shared place, still checked before each use
     return p;
 }

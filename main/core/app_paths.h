@@ -22,7 +22,8 @@ struct AppPaths {
     QString runtimeDir;
     // The default of the archive-temp setting: a folder of this user and this application
     // directory ("quillon-<uid>/<instance>/" in the temporary folder, made private), so two
-    // users, or two copies of the program, never share an archive work folder.
+    // users, or two copies of the program, never share an archive work folder. Made when
+    // first needed (prepareArchiveWorkFolder makes a missing parent private).
     QString arcTempDefault;
 
     QString settingsPath() const { return dataDir + QStringLiteral("Quillon.ini"); }

@@ -271,9 +271,13 @@ TEST(AppPaths, ArchiveTempDefaultIsPerUserAndPerInstance) {
         qputenv("TMPDIR", saved);
 
     const QString user = temp.path() + QStringLiteral("/quillon-%1/").arg(::geteuid());
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(user).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
     for (const AppPaths* p : {&a, &b}) {
         EXPECT_TRUE(p->arcTempDefault.startsWith(user)) << p->arcTempDefault.toStdString();
-        struct stat st {};
+        // Made when first used, private.
+        ASSERT_TRUE(AppPaths::prepareArchiveWorkFolder(p->arcTempDefault));
         ASSERT_EQ(::lstat(QFile::encodeName(p->arcTempDefault).constData(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0700u);
         EXPECT_EQ(st.st_uid, ::geteuid());
