@@ -177,10 +177,14 @@ void FolderModel::folderChanged(const QString& path) {
 void FolderModel::applyPendingChanges() {
     m_changes.stop();
     const QSet<QString> pending = std::exchange(m_pending, {});
+    if (pending.isEmpty())
+        return;
+    emit diskChangesAboutToApply();
     for (const QString& path : pending) {
         if (Node* node = find(QDir::cleanPath(path)); node && node->read)
             reread(node);
     }
+    emit diskChangesApplied();
 }
 
 QModelIndex FolderModel::index(const QString& path) {

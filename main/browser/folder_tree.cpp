@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QScrollBar>
-#include <QTimer>
 
 #include <utility>
 
@@ -17,23 +16,12 @@ FolderTree::FolderTree(QWidget* parent) : QTreeView(parent), m_model(new FolderM
     header()->hide();
     setRootIndex(m_model->index(m_root));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // Folders that come or go above the current row do not move it on the screen: where the
-    // row stands is noted whenever the view is at rest, and once the rows have changed the
-    // view scrolls so that it stands there again.
+    // Folders that come or go on disk above the current row do not move it on the screen:
+    // the view scrolls by as much as the rows above it changed. (Rows the user opens stay
+    // where the user put them.)
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
-        if (!m_changing)
-            noteCurrentRowPlace();
-    });
-    const auto changing = [this] {
-        if (m_changing)
-            return;
-        m_changing = true;
-        QTimer::singleShot(0, this, &FolderTree::keepCurrentRowInPlace);
-    };
-    connect(m_model, &QAbstractItemModel::rowsAboutToBeInserted, this, changing);
-    connect(m_model, &QAbstractItemModel::rowsAboutToBeRemoved, this, changing);
-    connect(m_model, &QAbstractItemModel::layoutAboutToBeChanged, this, changing);
+    connect(m_model, &FolderModel::diskChangesAboutToApply, this, &FolderTree::noteCurrentRowPlace);
+    connect(m_model, &FolderModel::diskChangesApplied, this, &FolderTree::keepCurrentRowInPlace);
     connect(this, &QTreeView::clicked, this, [this](const QModelIndex& index) {
         if (isEnabled() && index.isValid())
             setPath(m_model->filePath(index));
@@ -82,7 +70,6 @@ void FolderTree::showCurrent() {
     // every entry of a folder that may hold 100 000 files.
     setCurrentIndex(index);
     scrollTo(index);
-    noteCurrentRowPlace();
 }
 
 void FolderTree::noteCurrentRowPlace() {
@@ -91,14 +78,13 @@ void FolderTree::noteCurrentRowPlace() {
 }
 
 void FolderTree::keepCurrentRowInPlace() {
-    m_changing = false;
     const QModelIndex current = currentIndex();
     if (m_anchorTop == kNoAnchor || !current.isValid())
         return;
     const int moved = visualRect(current).top() - m_anchorTop;
     if (moved != 0)
         verticalScrollBar()->setValue(verticalScrollBar()->value() + moved);
-    noteCurrentRowPlace();
+    m_anchorTop = kNoAnchor;
 }
 
 QString FolderTree::folderAt(const QPoint& viewportPos) const {

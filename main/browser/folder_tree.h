@@ -38,8 +38,7 @@ private:
     QString m_path;
     QString m_root = QStringLiteral("/");
     static constexpr int kNoAnchor = -1000000;
-    int m_anchorTop = kNoAnchor; // the current row's top in the view, noted at rest
-    bool m_changing = false;     // rows are coming or going; the place is kept afterwards
+    int m_anchorTop = kNoAnchor; // the current row's top in the view before disk changes
 };
 
 } // namespace quillon
