@@ -224,7 +224,13 @@ void ExitSequence::run() {
         step([&] { in_.reportNotSaved(notSavedMessage(notSaved.names, notSaved.reason)); });
 
     // 10. Archive work folder.
-    step([&] { removeArchiveWorkFolder(settings_.ArcTempDir); });
+    step([&] {
+        removeArchiveWorkFolder(settings_.ArcTempDir);
+        // The default's own folder (this user's, this program folder's) goes too when empty.
+        if (!paths_.arcTempDefault.isEmpty() && settings_.ArcTempDir == paths_.arcTempDefault &&
+            paths_.arcTempDefault != paths_.tempDir)
+            ::rmdir(QFile::encodeName(QDir::cleanPath(paths_.arcTempDefault)).constData());
+    });
 
     // 11. Work files.
     step([&] { removeWorkFiles(paths_.dataDir); });
