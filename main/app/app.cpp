@@ -45,6 +45,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <unistd.h>
+
 namespace quillon {
 
 App::App(AppConfig config) : config_(std::move(config)) {
@@ -134,6 +136,10 @@ App::App(AppConfig config) : config_(std::move(config)) {
 App::~App() {
     delete settingsDialog_; // an open dialog goes with the program
     settingsDialog_ = nullptr;
+    // The default work folder's own folder, made for the settings dialog or an archive and
+    // left empty, goes with the program (rmdir leaves a folder with anything in it alone).
+    if (!paths_.arcTempDefault.isEmpty() && paths_.arcTempDefault != paths_.tempDir)
+        ::rmdir(QFile::encodeName(QDir::cleanPath(paths_.arcTempDefault)).constData());
     // The windows go before the parts that watch them.
     if (player_)
         player_->removeEventFilter(this);
