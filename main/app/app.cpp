@@ -46,6 +46,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <unistd.h>
+
 namespace quillon {
 
 App::App(AppConfig config) : config_(std::move(config)) {
@@ -96,7 +98,8 @@ App::App(AppConfig config) : config_(std::move(config)) {
                                            QStringLiteral("\n既定の設定で起動します。"),
                                        QStringLiteral("注意"), MsgButtons::Ok, MsgIcon::Warning);
         settingsLines_ = table.lines();
-        settings_ = loadSettings(table, {paths_.systemRoot, paths_.tempDir, paths_.desktopDir});
+        settings_ = loadSettings(table, {paths_.systemRoot, arcTempDefault(paths_), paths_.desktopDir});
+        settings_.ArcTempDir = paths_.settledArcTempDir(settings_.ArcTempDir);
         // The file-list width as this screen takes it; the exit writes it back so.
         settings_.FormChangeWidth = WindowTiling::extraWidthOnScreen(
             screen_, settings_.FormChangeWidth, settings_.FormSize == qint16(1));
@@ -137,6 +140,10 @@ App::App(AppConfig config) : config_(std::move(config)) {
 App::~App() {
     delete settingsDialog_; // an open dialog goes with the program
     settingsDialog_ = nullptr;
+    // The default work folder's own folder, made for the settings dialog or an archive and
+    // left empty, goes with the program (rmdir leaves a folder with anything in it alone).
+    if (!paths_.arcTempDefault.isEmpty() && paths_.arcTempDefault != paths_.tempDir)
+        ::rmdir(QFile::encodeName(QDir::cleanPath(paths_.arcTempDefault)).constData());
     // The windows go before the parts that watch them.
     if (player_)
         player_->removeEventFilter(this);

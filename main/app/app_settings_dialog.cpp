@@ -55,7 +55,10 @@ void App::openSettingsDialog() {
     };
     settingsDialog_ = new SettingsDialog(settings_, services_, paths_, player_.get(),
                                          fileList_.get(), std::move(h), scriptTable_);
-    settingsDialog_->setMachineDefaults({paths_.systemRoot, paths_.tempDir, paths_.desktopDir});
+    // The default work folder's parent is shown (and checked to exist) by the dialog.
+    if (settings_.ArcTempDir == paths_.arcTempDefault)
+        AppPaths::makePrivateFolder(paths_.arcTempDefault);
+    settingsDialog_->setMachineDefaults({paths_.systemRoot, arcTempDefault(paths_), paths_.desktopDir});
     settingsDialog_->loadDialog();
 }
 

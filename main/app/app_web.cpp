@@ -73,8 +73,11 @@ void App::buildWeb() {
         fetcher_->setPhase(PageFetcher::MediaCheck);
         fetcher_->startProgress();
         const QString head = fetcher_->headFetch(url, 1023);
-        if (head.isEmpty())
+        if (head.isEmpty()) {
+            // No answer in the downloader's time: the check is over, and so is its caption.
+            fetcher_->closeDownloader();
             return std::nullopt;
+        }
         return textfile::encode(head);
     };
     h.downloadToFile = [this](const QString& url, const QString& file) {

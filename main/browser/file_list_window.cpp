@@ -109,6 +109,8 @@ void FileListWindow::buildControls() {
     Command9 = button(this, QStringLiteral("すべて削除"));
     Command10 = button(this, QStringLiteral("<<Webモードにもどす"));
     Combo4 = new QComboBox(this);
+    // Sized by its longest category (see layoutControls).
+    Combo4->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     Text4 = new QLineEdit(this);
     Label3 = new QLabel(this);
     Timer1 = new QTimer(this);
@@ -201,6 +203,14 @@ void FileListWindow::layoutControls() {
     const int w = width();
     for (QWidget* c : std::initializer_list<QWidget*>{Drive1, Dir1, Text2, Text4, TreeView1})
         c->setGeometry(c->x(), c->y(), std::max(1, w - c->x()), c->height());
+    // The category box: its place, or wider (as far as the window goes, moving left when it
+    // must) so that its longest category shows whole.
+    {
+        const int base = toPixels(2365);
+        const int boxWidth = std::clamp(Combo4->sizeHint().width(), base, std::max(base, w));
+        const int x = std::max(0, std::min(Combo4->x(), w - boxWidth));
+        Combo4->setGeometry(x, Combo4->y(), boxWidth, Combo4->height());
+    }
     int bottom = height();
     const int frameHeight = toPixels(2400);
     if (archiveFrameShown()) {

@@ -329,9 +329,15 @@ void FolderBrowser::selectRowOfText(const QString& text) {
 
 void FolderBrowser::goToFolder(const QString& path) {
     // A folder that does not exist changes nothing, so the drive box keeps the tree's drive.
-    if (QFileInfo(path).isDir())
+    const bool exists = QFileInfo(path).isDir();
+    if (exists)
         setDriveBoxTo(path);
+    const bool shown = exists && FolderTree::normalised(path) == m_w.Dir1->path();
     m_w.Dir1->setPath(path);
+    // The folder already shown is listed anew: what it was handed over for (a file that
+    // arrived since) shows only after a new listing.
+    if (shown)
+        folderTreeChanged(m_w.Dir1->path());
     m_w.List1->setFocus();
 }
 

@@ -177,10 +177,14 @@ void FolderModel::folderChanged(const QString& path) {
 void FolderModel::applyPendingChanges() {
     m_changes.stop();
     const QSet<QString> pending = std::exchange(m_pending, {});
+    if (pending.isEmpty())
+        return;
+    emit diskChangesAboutToApply();
     for (const QString& path : pending) {
         if (Node* node = find(QDir::cleanPath(path)); node && node->read)
             reread(node);
     }
+    emit diskChangesApplied();
 }
 
 QModelIndex FolderModel::index(const QString& path) {
@@ -189,10 +193,16 @@ QModelIndex FolderModel::index(const QString& path) {
     Node* node = m_top->children.front().get();
     for (const QString& part : QDir::cleanPath(path).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         read(node);
-        const auto it = std::find_if(node->children.begin(), node->children.end(),
-                                     [&](const std::unique_ptr<Node>& c) { return c->name == part; });
-        if (it == node->children.end())
-            return {};
+        const auto named = [&](const std::unique_ptr<Node>& c) { return c->name == part; };
+        auto it = std::find_if(node->children.begin(), node->children.end(), named);
+        if (it == node->children.end()) {
+            // Made since the folder was read, and the change not applied yet (or never
+            // reported: the watcher has limits): read the folder again before giving up.
+            reread(node);
+            it = std::find_if(node->children.begin(), node->children.end(), named);
+            if (it == node->children.end())
+                return {};
+        }
         node = it->get();
     }
     return indexOf(node);

@@ -43,6 +43,13 @@ public:
     // Applies the changes gathered so far now (the timer does it otherwise).
     void applyPendingChanges();
 
+signals:
+    // Around the rows that changes on disk add or remove (not rows read when asked).
+    void diskChangesAboutToApply();
+    void diskChangesApplied();
+
+public:
+
 private:
     struct Node;
     Node* nodeOf(const QModelIndex& index) const;

@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QScrollBar>
+
+#include <utility>
 
 namespace quillon {
 
@@ -13,6 +16,12 @@ FolderTree::FolderTree(QWidget* parent) : QTreeView(parent), m_model(new FolderM
     header()->hide();
     setRootIndex(m_model->index(m_root));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Folders that come or go on disk above the current row do not move it on the screen:
+    // the view scrolls by as much as the rows above it changed. (Rows the user opens stay
+    // where the user put them.)
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    connect(m_model, &FolderModel::diskChangesAboutToApply, this, &FolderTree::noteCurrentRowPlace);
+    connect(m_model, &FolderModel::diskChangesApplied, this, &FolderTree::keepCurrentRowInPlace);
     connect(this, &QTreeView::clicked, this, [this](const QModelIndex& index) {
         if (isEnabled() && index.isValid())
             setPath(m_model->filePath(index));
@@ -61,6 +70,21 @@ void FolderTree::showCurrent() {
     // every entry of a folder that may hold 100 000 files.
     setCurrentIndex(index);
     scrollTo(index);
+}
+
+void FolderTree::noteCurrentRowPlace() {
+    const QModelIndex current = currentIndex();
+    m_anchorTop = current.isValid() ? visualRect(current).top() : kNoAnchor;
+}
+
+void FolderTree::keepCurrentRowInPlace() {
+    const QModelIndex current = currentIndex();
+    if (m_anchorTop == kNoAnchor || !current.isValid())
+        return;
+    const int moved = visualRect(current).top() - m_anchorTop;
+    if (moved != 0)
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + moved);
+    m_anchorTop = kNoAnchor;
 }
 
 QString FolderTree::folderAt(const QPoint& viewportPos) const {

@@ -31,10 +31,14 @@ signals:
 
 private:
     void showCurrent();
+    void noteCurrentRowPlace();
+    void keepCurrentRowInPlace();
 
     FolderModel* m_model;
     QString m_path;
     QString m_root = QStringLiteral("/");
+    static constexpr int kNoAnchor = -1000000;
+    int m_anchorTop = kNoAnchor; // the current row's top in the view before disk changes
 };
 
 } // namespace quillon

@@ -375,6 +375,9 @@ void SettingsDialog::buildPage7(QWidget* page) {
         Check8[i] = named(new QCheckBox(links[i]), QStringLiteral("Check8(%1)").arg(i));
         l19->addWidget(Check8[i]);
     }
+    // Without a second service there is no host to name and nothing to replace.
+    if (redirect.isEmpty())
+        Check8[4]->hide();
     v->addWidget(f19);
     QGroupBox* f14 = frame("Frame14", QStringLiteral("ダウンロードツール"));
     auto* h = new QHBoxLayout(f14);

@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quillon {
 namespace {
@@ -222,7 +224,13 @@ void ExitSequence::run() {
         step([&] { in_.reportNotSaved(notSavedMessage(notSaved.names, notSaved.reason)); });
 
     // 10. Archive work folder.
-    step([&] { removeArchiveWorkFolder(settings_.ArcTempDir); });
+    step([&] {
+        removeArchiveWorkFolder(settings_.ArcTempDir);
+        // The default's own folder (this user's, this program folder's) goes too when empty.
+        if (!paths_.arcTempDefault.isEmpty() && settings_.ArcTempDir == paths_.arcTempDefault &&
+            paths_.arcTempDefault != paths_.tempDir)
+            ::rmdir(QFile::encodeName(QDir::cleanPath(paths_.arcTempDefault)).constData());
+    });
 
     // 11. Work files.
     step([&] { removeWorkFiles(paths_.dataDir); });
@@ -254,6 +262,11 @@ bool removeArchiveWorkFolder(const QString& arcTempDir) {
     const std::filesystem::path p = fsPath(folder);
     const auto status = std::filesystem::symlink_status(p, ec);
     if (ec || !std::filesystem::is_directory(status))
+        return false;
+    // Only a folder of this user: one that another user made under that name (in a shared
+    // folder) is not ours to empty.
+    struct stat st {};
+    if (::lstat(QFile::encodeName(folder).constData(), &st) != 0 || st.st_uid != ::geteuid())
         return false;
     std::filesystem::remove_all(p, ec);
     return !ec;

@@ -1,5 +1,7 @@
 #include "main/core/single_instance.h"
 
+#include "main/core/app_paths.h"
+
 #include "common/paths.h"
 #include "common/textfile.h"
 
@@ -83,15 +85,13 @@ bool writeMailboxFile(const QString& mailboxFile, const QString& socketPath) {
 }
 
 QString mailboxSocketPath(const QString& appDir) {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    const QString dir = !runtime.isEmpty() && QFileInfo(runtime).isDir() ? runtime : appDir;
-    const QByteArray id =
-        QCryptographicHash::hash(QDir::cleanPath(appDir).toUtf8(), QCryptographicHash::Sha1)
-            .toHex()
-            .left(16);
-    const QString name = dir == appDir ? QStringLiteral(".quillon-%1.sock")
-                                       : QStringLiteral("quillon-%1.sock");
-    return paths::join(dir, name.arg(QString::fromLatin1(id)));
+    // The user's own runtime folder; the application directory only when none can be had at
+    // all (then as a hidden file).
+    const QString runtime = AppPaths::userRuntimeDir();
+    const QString id = AppPaths::instanceId(appDir);
+    if (runtime.isEmpty())
+        return paths::join(appDir, QStringLiteral(".quillon-%1.sock").arg(id));
+    return paths::join(runtime, QStringLiteral("quillon-%1.sock").arg(id));
 }
 
 QString instanceLockPath(const QString& socketPath) {

@@ -16,9 +16,9 @@ QString readMailboxFile(const QString& mailboxFile);
 // Writes the socket path as the file's only line (replacing the file atomically).
 bool writeMailboxFile(const QString& mailboxFile, const QString& socketPath);
 
-// Where the instance of an application directory listens: in $XDG_RUNTIME_DIR when it is
-// set and exists, else in the application directory as a hidden file (it must not show up in
-// the file list); the name is made from the directory, so copies of the program in different
+// Where the instance of an application directory listens: in the user's runtime folder
+// ($XDG_RUNTIME_DIR, else a private folder of the user in the temporary folder), never among
+// the files of the application directory, which the file list shows; the name is made from the directory, so copies of the program in different
 // folders are separate programs.
 QString mailboxSocketPath(const QString& appDir);
 

@@ -127,8 +127,13 @@ void InputTick::tick() {
         matched = runBlock(fileList_);
     if (!matched) {
         lastCode_ = 0;
+        popupKeys_ = false;
         control_.resetHold();
     }
+    // A key pressed in an open drop-down or menu is that pop-up's (Esc closes it): still held
+    // once the pop-up has gone, it does not act here too.
+    if (inputs.popupOpen ? inputs.popupOpen() : QApplication::activePopupWidget() != nullptr)
+        popupKeys_ = true;
 
     const bool space = keyDown(Qt::Key_Space);
     if (space && behaviour_.mouseLockOn()) {
@@ -154,6 +159,8 @@ bool InputTick::runBlock(const Block& block) {
     for (const Row& row : block) {
         if (!row.fires())
             continue;
+        if (popupKeys_)
+            return true; // taken by the pop-up; let go before it acts here
         if (row.repeat == Repeat::OncePermanent) {
             // One press switches once, whichever way it switched: the code of the switch
             // made stays while the key is held.

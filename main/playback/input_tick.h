@@ -27,6 +27,8 @@ enum class FrontWindow { Player, FileList, Other };
 struct InputTickInputs {
     // The window in front. Empty: QApplication::activeWindow() compared with both windows.
     std::function<FrontWindow()> frontWindow;
+    // Whether a drop-down or menu is open. Empty: QApplication::activePopupWidget().
+    std::function<bool()> popupOpen;
     // The cursor in screen pixels. Empty: QCursor::pos.
     std::function<QPoint()> cursorPos;
     // Filled by the folder browser: Select previous item, Select next item.
@@ -139,6 +141,7 @@ private:
     Block media_, flash_, other_, fileList_;
     QString joyText_;
     int lastCode_ = 0;
+    bool popupKeys_ = false; // the keys held were pressed in a pop-up: none acts until let go
     int hoverCount_ = 0;
     bool fullScreenBar_ = false;
     bool volumeActed_ = false;

@@ -251,6 +251,17 @@ bool ItemOpener::tagCheckSaysStop(const QString& path, const QString& key) {
 
 bool ItemOpener::archiveHandled(const QString& path, const QString& key, int origin) {
     const QString kind = archiveKindOf(key);
+    // An archive on the web (a link of the link view): its entries can be listed only from a
+    // file on this machine, and neither the media engine nor the browser shows it. Say so
+    // rather than showing nothing.
+    if (isUrl(key) && !kind.isEmpty() && kind != QStringLiteral("m3u")) {
+        if (services_.dialogs)
+            services_.dialogs->message(
+                QStringLiteral("Web 上の書庫ファイルはそのままでは開けません。\n"
+                               "ダウンロードして保存してから開いてください。\n") + path,
+                QStringLiteral("注意"), MsgButtons::Ok, MsgIcon::Information, &window_);
+        return true;
+    }
     bool toArchiveView = origin == 0 && !isUrl(key) && !kind.isEmpty();
     if (toArchiveView && kind != QStringLiteral("m3u")) {
         const bool present = hooks.archiveLibraryPresent

@@ -14,6 +14,11 @@ namespace quillon {
 WebAddressBar::WebAddressBar(PlayerWindow& window, Services services, QObject* parent)
     : QObject(parent), window_(window), services_(services) {
     connect(window_.Command8, &QPushButton::clicked, this, &WebAddressBar::go);
+    // Return in the URL box is "移動" (the box is usable only in web mode).
+    connect(window_.Text1, &QLineEdit::returnPressed, this, [this] {
+        if (window_.Text1->isEnabled())
+            go();
+    });
     connect(window_.Command9, &QPushButton::clicked, this, &WebAddressBar::back);
     connect(window_.Command10, &QPushButton::clicked, this, &WebAddressBar::forward);
     connect(window_.Command11, &QPushButton::clicked, this, &WebAddressBar::addToList);

@@ -8,6 +8,7 @@
 #include "main/systools/tool_launchers.h"
 
 #include <QAction>
+#include <QChildEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
@@ -149,6 +150,8 @@ void FormMenu::watchSurface(QWidget* window) {
     window->setContextMenuPolicy(Qt::PreventContextMenu);
     window->installEventFilter(this);
     surfaces_ << window;
+    if (window == &player_ && player_.ShockwaveFlash1)
+        watchEngineView(player_.ShockwaveFlash1);
 }
 
 void FormMenu::watchControl(QWidget* control) {
@@ -172,17 +175,55 @@ bool FormMenu::onSurface(QWidget* window, const QPoint& localPos) const {
     for (const QWidget* v : views)
         if (v && (hit == v || v->isAncestorOf(hit)))
             return true;
+    // The bottom bar's face, its boxes and labels too (its buttons take their own presses);
+    // the mouse-lock field and the speaker answer the right button themselves.
+    const QWidget* bar = player_.bottomBar;
+    if (bar && (hit == bar || bar->isAncestorOf(hit)))
+        return hit != player_.Label6 && hit != player_.Image9;
     return false;
+}
+
+void FormMenu::watchEngineView(QWidget* view) {
+    if (!view)
+        return;
+    // The view and everything inside it, including what it makes later (a web view makes its
+    // drawing surface when the first movie comes, and that surface takes the mouse for
+    // itself, so nothing reaches the window).
+    view->installEventFilter(this);
+    for (QWidget* c : view->findChildren<QWidget*>())
+        c->installEventFilter(this);
+    engineView_ = view;
+}
+
+bool FormMenu::inEngineView(QObject* o) const {
+    auto* w = qobject_cast<QWidget*>(o);
+    return w && engineView_ && (w == engineView_ || engineView_->isAncestorOf(w));
 }
 
 bool FormMenu::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if ((type == QEvent::ChildAdded || type == QEvent::ChildPolished) && inEngineView(watched)) {
+        if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child())) {
+            child->installEventFilter(this);
+            for (QWidget* c : child->findChildren<QWidget*>())
+                c->installEventFilter(this);
+        }
+        return QObject::eventFilter(watched, event);
+    }
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease)
         return QObject::eventFilter(watched, event);
     auto* me = static_cast<QMouseEvent*>(event);
     if (me->button() != Qt::RightButton)
         return QObject::eventFilter(watched, event);
     auto* w = qobject_cast<QWidget*>(watched);
+    // Over the Flash movie: the movie's own menu is not offered, ours is.
+    if (inEngineView(watched)) {
+        if (type == QEvent::MouseButtonPress)
+            prepare();
+        else
+            popUp(me->globalPosition().toPoint());
+        return true;
+    }
     if (!w || !surfaces_.contains(w))
         return QObject::eventFilter(watched, event);
     // A window counts only for presses on its own surface; a press that reached it from one

@@ -77,6 +77,8 @@ protected:
 private:
     void layOut(QMenu* history);
     bool onSurface(QWidget* window, const QPoint& localPos) const;
+    void watchEngineView(QWidget* view);
+    bool inEngineView(QObject* o) const;
     template <typename F> void step(F&& f);
 
     PlayerWindow& player_;
@@ -85,6 +87,7 @@ private:
     std::unique_ptr<MemoryMenu> memory_;
     std::unique_ptr<ToolLaunchers> tools_;
     QList<QPointer<QWidget>> surfaces_; // the windows may go first
+    QPointer<QWidget> engineView_;      // the Flash view, watched with all it holds
 };
 
 // Whether a loaded file of this name (lower case) shows the capture and frame entries.

@@ -359,6 +359,20 @@ TEST_F(BrowserTest, ChoosingTheFullPathOfTheMarkedRowOpensIt) {
     EXPECT_EQ(opened[0].path, folder + "/b");
 }
 
+// Going to the folder already shown lists it again, with the current item's row marked.
+TEST_F(BrowserTest, GoingToTheFolderShownListsItAgain) {
+    const QString folder = makeFolder("shown", {{"a", 1}, {"b", 1}});
+    browser->goToFolder(folder);
+    ASSERT_EQ(rows(window->List1), (QStringList{"a", "b"}));
+    item.currentFolder = folder + "/";
+    item.currentName = "b";
+    makeFolder("shown", {{"c new", 1}});
+    browser->goToFolder(folder + "/");
+    EXPECT_EQ(rows(window->List1), (QStringList{"a", "b", "c new"}));
+    EXPECT_EQ(window->List1->currentRow(), 1);
+    EXPECT_TRUE(opened.empty());
+}
+
 TEST_F(BrowserTest, DriveThatCannotBeEnteredGoesBack) {
     const QString folder = makeFolder("d", {{"a", 1}});
     browser->goToFolder(folder);

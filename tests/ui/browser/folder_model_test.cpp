@@ -1,6 +1,9 @@
 // The folder tree's model: which rows a folder gets, in which order, and how it follows
 // folders that change on disk.
 #include "main/browser/folder_model.h"
+#include "main/browser/folder_tree.h"
+
+#include <QApplication>
 
 #include <QDir>
 #include <QFile>
@@ -148,4 +151,44 @@ TEST_F(FolderModelTest, ARowAddedInAReadFolderCanBeOpenedAndFollowed) {
     for (int i = 0; i < 100 && rowsUnder(model, base() + "/new").isEmpty(); ++i)
         QTest::qWait(50);
     EXPECT_EQ(rowsUnder(model, base() + "/new"), QStringList{"child"});
+}
+
+// The tree goes to a folder made a moment ago, before the change has been reported.
+TEST_F(FolderModelTest, TreeGoesToAFolderMadeAfterItsParentWasRead) {
+    mkdir("shown");
+    FolderTree tree;
+    tree.setDriveRoot(base());
+    ASSERT_TRUE(tree.setPath(base() + "/shown"));
+    ASSERT_EQ(tree.folderModel()->filePath(tree.currentIndex()), base() + "/shown");
+    mkdir("shown/new");
+    mkdir("made");
+    for (const QString& folder : {base() + "/shown/new", base() + "/made"}) {
+        ASSERT_TRUE(tree.setPath(folder));
+        EXPECT_EQ(tree.folderModel()->filePath(tree.currentIndex()), folder);
+    }
+}
+
+// Folders that come above the current one leave its row where it is on the screen.
+TEST_F(FolderModelTest, TreeKeepsTheCurrentRowInPlaceWhenFoldersComeAbove) {
+    for (int i = 0; i < 60; ++i)
+        mkdir(QStringLiteral("m%1").arg(i, 2, 10, QLatin1Char('0')));
+    FolderTree tree;
+    tree.resize(200, 240);
+    tree.setDriveRoot(base());
+    tree.show();
+    ASSERT_TRUE(tree.setPath(base() + "/m40"));
+    QApplication::processEvents();
+    const int before = tree.visualRect(tree.currentIndex()).top();
+    ASSERT_GE(before, 0);
+    ASSERT_LT(before, tree.viewport()->height());
+    for (int i = 0; i < 8; ++i)
+        mkdir(QStringLiteral("a%1").arg(i));
+    FolderModel* model = tree.folderModel();
+    const QModelIndex root = model->index(base());
+    for (int i = 0; i < 100 && model->rowCount(root) < 68; ++i)
+        QTest::qWait(50);
+    ASSERT_EQ(model->rowCount(root), 68);
+    QApplication::processEvents();
+    EXPECT_EQ(tree.folderModel()->filePath(tree.currentIndex()), base() + "/m40");
+    EXPECT_EQ(tree.visualRect(tree.currentIndex()).top(), before);
 }

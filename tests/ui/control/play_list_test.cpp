@@ -355,6 +355,18 @@ TEST_F(PlayListFixture, WebBarFollowsTheBrowserAndTheListMode) {
     EXPECT_EQ(window->Text2->text(), QStringLiteral("ページが表示されました"));
 }
 
+// Return in the URL box goes there as "移動" does; not outside web mode, where the box is off.
+TEST_F(PlayListFixture, ReturnInTheUrlBoxNavigates) {
+    webMode = true;
+    window->Text1->setText(QStringLiteral("http://typed/"));
+    QTest::keyClick(window->Text1, Qt::Key_Return);
+    EXPECT_EQ(browser->locationUrl(), QStringLiteral("http://typed/"));
+    window->Text1->setText(QStringLiteral("http://entered/"));
+    QTest::keyClick(window->Text1, Qt::Key_Enter);
+    EXPECT_EQ(browser->locationUrl(), QStringLiteral("http://entered/"));
+    EXPECT_EQ(browser->history.size(), 2);
+}
+
 TEST_F(PlayListFixture, MouseLockKeepsTheFocusOffTheBrowser) {
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));

@@ -443,6 +443,35 @@ TEST(ArchiveWorkFolder, LinksInsideAreRemovedNotFollowed) {
     EXPECT_TRUE(QFileInfo::exists(docs + QStringLiteral("thesis.txt")));
 }
 
+// With the default place, the instance's own folder goes too; a folder the user chose stays.
+TEST(ExitSequence, DefaultWorkFolderGoesWithItsOwnFolder) {
+    {
+        Rig r;
+        r.settings.ArcTempDir = r.paths.arcTempDefault;
+        ASSERT_TRUE(AppPaths::prepareArchiveWorkFolder(r.settings.ArcTempDir));
+        ASSERT_TRUE(touch(AppPaths::archiveWorkFolder(r.settings.ArcTempDir) + "a.mpg"));
+        r.run();
+        EXPECT_FALSE(QFileInfo::exists(r.paths.arcTempDefault));
+    }
+    Rig r; // ArcTempDir: a folder of the user's
+    ASSERT_TRUE(touch(AppPaths::archiveWorkFolder(r.settings.ArcTempDir) + "a.mpg"));
+    r.run();
+    EXPECT_FALSE(QFileInfo::exists(AppPaths::archiveWorkFolder(r.settings.ArcTempDir)));
+    EXPECT_TRUE(QFileInfo(r.settings.ArcTempDir).isDir());
+}
+
+TEST(ArchiveWorkFolder, AnotherUsersFolderIsLeftAlone) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to make a folder of another user";
+    test::TempAppDir home(false);
+    const QString arc = home.path() + QStringLiteral("shared");
+    const QString work = arc + QStringLiteral("/QuillonTemp/");
+    ASSERT_TRUE(touch(work + QStringLiteral("their.txt")));
+    ASSERT_EQ(::chown(QFile::encodeName(work).constData(), 65534, 65534), 0);
+    EXPECT_FALSE(removeArchiveWorkFolder(arc));
+    EXPECT_TRUE(QFileInfo::exists(work + QStringLiteral("their.txt")));
+}
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

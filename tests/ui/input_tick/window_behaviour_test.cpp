@@ -118,6 +118,27 @@ TEST_F(TickFixture, EscTogglesWideViewAndTheHideBoxWithAutoHide) {
     }
 }
 
+// Esc that closes a drop-down of the file list is the drop-down's: held on after it has
+// gone, it does not switch the wide view; pressed again, it does.
+TEST_F(TickFixture, EscThatClosesADropDownDoesNotSwitchTheWideView) {
+    open(QStringLiteral("a.mpg"));
+    front = FrontWindow::FileList;
+    bool popup = true;
+    tick->inputs.popupOpen = [&popup] { return popup; };
+    releaseAll();
+    ticks(2);
+    press(Qt::Key_Escape);
+    ticks(1);
+    popup = false; // the drop-down took the press and closed
+    ticks(3);
+    EXPECT_FALSE(behaviour->wide());
+    releaseAll();
+    ticks(1);
+    press(Qt::Key_Escape);
+    ticks(1);
+    EXPECT_TRUE(behaviour->wide());
+}
+
 TEST_F(TickFixture, WideButtonIsTheSameToggle) {
     player->Command2->click();
     EXPECT_TRUE(behaviour->wide());

@@ -210,4 +210,13 @@ TEST(Links, SettingsRedirectCheckNamesTheSecondService) {
     DialogRig r("[CONTROL]\r\nLinkRedirectHost2=jump.example.net\r\n");
     r.open();
     EXPECT_EQ(r.d->Check8[4]->text(), QStringLiteral("「jump.example.net」を置き換える"));
+    EXPECT_FALSE(r.d->Check8[4]->isHidden());
+}
+
+// With no second service set there is nothing to name: the box is not offered, and the
+// setting it stands for is still loaded and written back as it was.
+TEST(Links, SettingsRedirectCheckHiddenWithoutAService) {
+    DialogRig r("[CONTROL]\r\nLinkRedirectHost2=\r\n");
+    r.open();
+    EXPECT_TRUE(r.d->Check8[4]->isHidden());
 }

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 
@@ -121,6 +122,68 @@ TEST(FormMenu, LeftClickChangesNothingAndPopsNothingUp) {
     // A right click on a control of the bottom bar is that control's, not the surface's.
     rightClick(p.Label6, p.Label6->rect().center());
     EXPECT_FALSE(p.FormMenu0->isVisible());
+}
+
+// A view inside an engine that takes the mouse for itself, as a web view's drawing surface
+// does: nothing it gets reaches the window.
+class MouseTaker : public QWidget {
+public:
+    using QWidget::QWidget;
+    int leftPresses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        leftPresses += e->button() == Qt::LeftButton;
+        e->accept();
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override { e->accept(); }
+};
+
+TEST(FormMenu, PopsUpOverTheFlashMovieAndWhatItMakesLater) {
+    TestApp t;
+    PlayerWindow& p = t->player();
+    p.ShockwaveFlash1->show();
+    // Made after start-up (the first movie), two levels down.
+    auto* view = new MouseTaker(p.ShockwaveFlash1);
+    auto* surface = new MouseTaker(view);
+    view->resize(40, 40);
+    surface->resize(20, 20);
+    view->show();
+    for (QWidget* w : {static_cast<QWidget*>(view), static_cast<QWidget*>(surface)}) {
+        rightClick(w, QPoint(5, 5));
+        EXPECT_TRUE(p.FormMenu0->isVisible()) << (w == view ? "view" : "surface");
+        p.FormMenu0->hide();
+    }
+    // The left button stays the movie's.
+    QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(surface->leftPresses, 1);
+    EXPECT_FALSE(p.FormMenu0->isVisible());
+}
+
+TEST(FormMenu, PopsUpOverTheBottomBar) {
+    TestApp t;
+    PlayerWindow& p = t->player();
+    // A point of the bar that no box or button covers.
+    QPoint bare(-1, -1);
+    for (int x = 0; x < p.bottomBar->width() && bare.x() < 0; ++x)
+        for (int y = 0; y < p.bottomBar->height(); ++y)
+            if (!p.bottomBar->childAt(x, y)) {
+                bare = QPoint(x, y);
+                break;
+            }
+    ASSERT_GE(bare.x(), 0);
+    const struct {
+        QWidget* w;
+        QPoint at;
+    } cases[] = {{p.bottomBar, bare},
+                 {p.Picture4, p.Picture4->rect().center()},
+                 {p.Label4, p.Label4->rect().center()},
+                 {p.Label5, p.Label5->rect().center()}};
+    for (const auto& c : cases) {
+        rightClick(c.w, c.at);
+        EXPECT_TRUE(p.FormMenu0->isVisible()) << c.w->objectName().toStdString();
+        p.FormMenu0->hide();
+    }
 }
 
 TEST(FormMenu, PopsUpOverTheFileListButtonsAndLabels) {

@@ -1,11 +1,16 @@
 #include "common/textfile.h"
+#include "main/playback/player_window.h"
+#include "tests/support/engine_doubles.h"
 #include "tests/support/test_app.h"
 #include "tests/ui/web/web_fixture.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 using namespace quillon;
 using namespace quillon::test;
@@ -118,6 +123,27 @@ TEST_F(LinkView, PagesWithEitherLineEndAndInLatin1GiveFetchableLinks) {
     }
 }
 
+// Every category shows whole in the box at the window's first width.
+TEST_F(LinkView, CategoryBoxShowsItsLongestItemWhole) {
+    servePage(kPage);
+    harvester->rightClickedRow = 0;
+    window.show();
+    harvester->enterLinkView(false);
+    QComboBox* box = window.Combo4;
+    const QString longest = QStringLiteral("mpg/mpeg/avi/asf/wmv");
+    const int item = box->findText(longest);
+    ASSERT_GE(item, 0);
+    box->setCurrentIndex(item);
+    box->setEditText(longest);
+    QApplication::processEvents();
+    const QFontMetrics fm(box->lineEdit()->font());
+    // The edit field's own margins: a frame-less line edit keeps 2 pixels a side.
+    EXPECT_GE(box->lineEdit()->width(), fm.horizontalAdvance(longest) + 4)
+        << box->width() << " px box in a " << window.width() << " px window";
+    EXPECT_LE(box->geometry().right(), window.width());
+    EXPECT_GE(box->x(), 0);
+}
+
 TEST_F(LinkView, PageFromDiskAsksForItsAddress) {
     const QString file = dir.path() + QStringLiteral("saved page.htm");
     writeBytes(file, kPage);
@@ -210,6 +236,44 @@ TEST(LinkViewApp, ItemOpenerFetchesThroughTheDownloader) {
               QStringList{QStringLiteral("\"http://h/b.gif///") + app +
                           QStringLiteral("Temp.gif///0\"")});
     EXPECT_TRUE(w.Label3->isHidden());
+}
+
+// A media check that gets no answer in the downloader's time (a slow or dead link) ends its
+// "チェック中..." with it: the item then shows without the caption running on over it.
+TEST(LinkViewApp, UnansweredMediaCheckEndsItsProgress) {
+    TestApp t;
+    FileListWindow& w = t->fileList();
+    w.Option2->click();
+    ASSERT_EQ(w.listMode, 1);
+    w.List1->addItem(QStringLiteral("http://slow/a.jpg"));
+    w.mirrorPathList();
+    t.fakes.processes.calls.clear();
+    w.List1->setCurrentRow(0);
+    ASSERT_FALSE(t.fakes.processes.calls.empty()); // the check was made, and nothing came
+    EXPECT_TRUE(w.Label3->isHidden());
+    EXPECT_FALSE(w.Timer1->isActive());
+}
+
+// A link to an archive is not sent to the engines (which show nothing of it); the user is
+// told why, and the list stays on the row clicked.
+TEST(LinkViewApp, ArchiveLinkSaysWhyItIsNotOpened) {
+    TestApp t;
+    FileListWindow& w = t->fileList();
+    w.Option2->click();
+    ASSERT_EQ(w.listMode, 1);
+    w.List1->addItems({QStringLiteral("http://h/a.html"), QStringLiteral("http://other/c.zip")});
+    w.mirrorPathList();
+    w.List1->setCurrentRow(0);
+    auto* browser = static_cast<FakeBrowserEngine*>(t->player().WebBrowser1);
+    auto* older = static_cast<FakeOlderMediaEngine*>(t->player().MediaPlayer1);
+    const QStringList before = browser->history;
+    t.fakes.dialogs.shown.clear();
+    w.List1->setCurrentRow(1);
+    ASSERT_EQ(t.fakes.dialogs.messageTexts().size(), 1);
+    EXPECT_TRUE(t.fakes.dialogs.messageTexts()[0].contains(QStringLiteral("http://other/c.zip")));
+    EXPECT_EQ(browser->history, before);
+    EXPECT_NE(older->fileName(), QStringLiteral("http://other/c.zip"));
+    EXPECT_EQ(w.List1->currentRow(), 1);
 }
 
 TEST_F(LinkView, APageTooLargeToReadSaysSoAndListsNothing) {

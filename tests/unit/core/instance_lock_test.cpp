@@ -164,14 +164,27 @@ TEST(InstanceLock, LiveSocketIsNeverTakenOver) {
     ASSERT_EQ(spy.count(), 1);
 }
 
-TEST(InstanceLock, FallbackSocketInTheApplicationFolderIsHidden) {
+// Without $XDG_RUNTIME_DIR the socket and its lock go to a private folder of the user, not
+// among the files of the application directory (the file list shows them).
+TEST(InstanceLock, WithoutRuntimeFolderTheSocketStaysOutOfTheApplicationFolder) {
     QTemporaryDir app;
+    QTemporaryDir temp;
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray tmp = qgetenv("TMPDIR");
     qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
     const QString path = mailboxSocketPath(app.path() + u'/');
     if (!runtime.isNull())
         qputenv("XDG_RUNTIME_DIR", runtime);
-    EXPECT_TRUE(path.startsWith(app.path() + QStringLiteral("/.quillon-"))) << path.toStdString();
+    if (tmp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", tmp);
+
+    EXPECT_FALSE(path.startsWith(app.path())) << path.toStdString();
+    const QString own = temp.path() + QStringLiteral("/quillon-%1/").arg(::geteuid());
+    EXPECT_TRUE(path.startsWith(own)) << path.toStdString();
+    EXPECT_EQ(QFileInfo(own).permissions() & (QFile::ReadOther | QFile::ReadGroup), 0);
 }
 
 // The peer check: a process of another user that reaches the socket is not heard.

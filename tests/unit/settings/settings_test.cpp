@@ -257,6 +257,43 @@ TEST(AppPaths, FoldersEndWithSlash) {
     EXPECT_EQ(AppPaths::archiveWorkFolder(QStringLiteral("/tmp/")), QStringLiteral("/tmp/QuillonTemp/"));
 }
 
+// The default archive work folder belongs to one user and one application directory, and a
+// settings file copied with the program does not lead the copy into the original's folder.
+TEST(AppPaths, ArchiveTempDefaultIsPerUserAndPerInstance) {
+    QTemporaryDir temp;
+    const QByteArray saved = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    const AppPaths a = AppPaths::forAppDir(temp.path() + QStringLiteral("/copy1"));
+    const AppPaths b = AppPaths::forAppDir(temp.path() + QStringLiteral("/copy2"));
+    if (saved.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", saved);
+
+    const QString user = temp.path() + QStringLiteral("/quillon-%1/").arg(::geteuid());
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(user).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    for (const AppPaths* p : {&a, &b}) {
+        EXPECT_TRUE(p->arcTempDefault.startsWith(user)) << p->arcTempDefault.toStdString();
+        // Made when first used, private.
+        ASSERT_TRUE(AppPaths::prepareArchiveWorkFolder(p->arcTempDefault));
+        ASSERT_EQ(::lstat(QFile::encodeName(p->arcTempDefault).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        EXPECT_EQ(st.st_uid, ::geteuid());
+    }
+    EXPECT_NE(a.arcTempDefault, b.arcTempDefault);
+    EXPECT_NE(AppPaths::archiveWorkFolder(a.arcTempDefault),
+              AppPaths::archiveWorkFolder(temp.path()));
+
+    // Copy 2 read copy 1's stored default: it works in its own folder. A folder the user
+    // chose stays as chosen.
+    EXPECT_EQ(b.settledArcTempDir(a.arcTempDefault), b.arcTempDefault);
+    EXPECT_EQ(b.settledArcTempDir(b.arcTempDefault), b.arcTempDefault);
+    EXPECT_EQ(b.settledArcTempDir(temp.path()), temp.path());
+    EXPECT_EQ(b.settledArcTempDir(QStringLiteral("/srv/extract/")), QStringLiteral("/srv/extract/"));
+}
+
 TEST(AppPaths, ArchiveWorkFolderIsPrivateAndOurs) {
     QTemporaryDir dir;
     const QString temp = dir.path();
