@@ -24,6 +24,8 @@ PACKAGES=(
     # the desktop's plumbing: the X saver held off (build), a private session bus, playerctl
     # for the MPRIS2 player, xset for the X saver
     libxss-dev dbus playerctl x11-xserver-utils
+    # the browser extension's and bookmarklets' scripts are run in node by their tests
+    nodejs
     # fixture makers and reference programs the tests and benchmarks compare with
     ffmpeg mpv zip unzip gcab jlha-utils libarchive-tools mediainfo imagemagick libvips-tools
     # picture plug-ins (PNG, WebP, TIFF, HEIF/AVIF) and the metafile reader
