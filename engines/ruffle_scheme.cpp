@@ -157,19 +157,27 @@ var realFrame = window.requestAnimationFrame.bind(window);
 var watchers = [];
 var clock = null;
 function newClock(rate, total) {
-  return { on: false, time: 0, real: null, acc: 0, ft: 1000 / (rate || 12), total: total || 0,
+  // A frame's time, rounded up to a 1/1024 ms: sums and differences of such times are exact,
+  // so every step is at least Ruffle's own frame time, and never a whole second frame's.
+  var ft = Math.ceil(1000 / (rate || 12) * 1024) / 1024;
+  return { on: false, acc: 0, ft: ft, total: total || 0,
            frame: 0, playing: false, target: -1, warm: 0, loop: clockLoop, stepped: false,
-           report: false };
+           report: false, settleTicks: 0 };
 }
 var clockLoop = true;
 var lastReal = null;
-function clockTick(time) {
+// The time Ruffle is given: it moves only as the clock lets it (see clockTick).
+var vnow = 1024;
+function clockTick(dt) {
   var c = clock;
   if (!c) return;
-  var dt = c.real === null ? 0 : Math.max(0, time - c.real);
-  c.real = time;
   c.stepped = false;
-  if (!c.on) { c.time = time; return; }
+  if (!c.on) {
+    // Until the first picture: one frame's time now and then, with a few animation frames
+    // between for the picture to be drawn and seen, so no second frame runs before it is.
+    if (++c.settleTicks % 4 === 0) vnow += c.ft;
+    return;
+  }
   // After a resume Ruffle first takes the standing time, so the next step is one whole frame.
   if (c.warm < 2) { ++c.warm; return; }
   var step = false;
@@ -181,7 +189,7 @@ function clockTick(time) {
     if (c.acc >= c.ft) { c.acc -= c.ft; step = true; }
   }
   if (!step) return;
-  c.time += c.ft;
+  vnow += c.ft;
   c.frame = c.frame + 1 < c.total ? c.frame + 1 : 0;
   c.stepped = true;
 }
@@ -207,11 +215,12 @@ window.requestAnimationFrame = function (callback) {
     // Several callbacks can share one animation frame: the clock moves once in it.
     var first = time !== lastReal;
     if (first) {
+      var dt = lastReal === null ? 0 : Math.max(0, time - lastReal);
       lastReal = time;
       watchers.slice().forEach(function (w) { w.check(); });
-      clockTick(time);
+      clockTick(dt);
     }
-    callback(clock && clock.on ? clock.time : time);
+    callback(vnow);
     if (first) clockReport();
   });
 };

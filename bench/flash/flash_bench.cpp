@@ -118,7 +118,9 @@ int main(int argc, char** argv) {
     // And Ruffle's files beside it, unless told where they are.
     if (qEnvironmentVariableIsEmpty("QUILLON_RUFFLE_DIR"))
         qputenv("QUILLON_RUFFLE_DIR",
-                QFileInfo(QStringLiteral(QUILLON_APP_WEB_MODULE)).dir().filePath(QStringLiteral("../ruffle")).toLocal8Bit());
+                QDir::cleanPath(QFileInfo(QStringLiteral(QUILLON_APP_WEB_MODULE)).absolutePath() +
+                                QStringLiteral("/../ruffle"))
+                    .toLocal8Bit());
     using namespace quillon;
     const QString which = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("ruffle");
     const int seconds = argc > 2 ? atoi(argv[2]) : 10;
@@ -163,8 +165,13 @@ int main(int argc, char** argv) {
         return img.pixel(img.width() / 2, img.height() / 2) & 0xFFFFFF;
     };
     // (The timeline engine paints no content: its first picture is its ready state.)
-    while (which != QLatin1String("timeline") && centre() != 0xC06030 && !limit.hasExpired())
+    QDeadlineTimer pictureLimit(qint64(bound) * 1000 - 5000);
+    while (which != QLatin1String("timeline") && centre() != 0xC06030 && !pictureLimit.hasExpired())
         QTest::qWait(5);
+    if (pictureLimit.hasExpired()) {
+        std::printf("engine=%s no_first_picture centre=%06x\n", qPrintable(which), centre());
+        return 1;
+    }
     const qint64 picture = t.elapsed();
     std::printf("engine=%s first_picture_ms=%lld\n", qPrintable(which), picture);
 

@@ -267,6 +267,22 @@ TEST_F(Ruffle, CounterIsTheFrameThePictureShows) {
     EXPECT_TRUE(showsColour(colours[held % 4], 3000)) << held << " " << std::hex << centre();
 }
 
+// A fast movie on a start that takes its time: the picture it stands on when loaded is its
+// first frame, not one a long first tick let the movie run on to.
+TEST_F(Ruffle, AFastMovieStandsOnItsFirstFrameWhenLoaded) {
+    for (const int fps : {24, 60}) {
+        SCOPED_TRACE(fps);
+        VectorMovie m;
+        m.fps = fps;
+        for (int i = 0; i < 40; ++i)
+            m.frameColours.push_back(i == 0 ? kRed : kBlue);
+        engine_->setMovie(write(QStringLiteral("fast%1.swf").arg(fps), quillon::test::vectorMovieBytes(m)));
+        ASSERT_TRUE(loaded());
+        EXPECT_TRUE(showsColour(kRed, 5000)) << std::hex << centre();
+        EXPECT_EQ(engine_->currentFrame(), 0);
+    }
+}
+
 // A file that is no Flash movie, and one Ruffle cannot play: the view says so in the
 // program's words instead of showing Ruffle's English page.
 TEST_F(Ruffle, AMovieThatCannotPlayShowsTheProgramsMessage) {
