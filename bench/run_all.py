@@ -770,6 +770,51 @@ class Bench:
                  lambda v, r: "met" if r is not None and r <= 1.0 else "not met")
         os.remove(path)
 
+    def flash(self):
+        """The Ruffle engine on a 640 x 480 movie of 24 frames a second (bench/flash_bench):
+        setMovie to its first picture, the memory of the whole process tree (the web engine's
+        helpers included) while it stands still, and the tree's CPU while it plays. The bench
+        ends itself past its bound; past this script's bound it is ended with its group."""
+        bench = os.path.join(self.build, "bench", "flash_bench")
+        if not os.access(bench, os.X_OK):
+            self.rows.append(("Flash (Ruffle) 640 x 480", None, None, "", None, "-",
+                              "flash_bench not built"))
+            return
+        bound, playing = 90, 10
+        figures = {}
+        timeouts = 0
+        for _ in range(self.args.runs):
+            out = os.path.join(self.tmp, "flash.out")
+            with open(out, "w") as log:
+                p = subprocess.Popen([bench, "ruffle", str(playing), str(bound)],
+                                     env=dict(self.env, QUILLON_RUFFLE_DIR=os.path.join(
+                                         self.app, "ruffle")),
+                                     start_new_session=True, stdout=log,
+                                     stderr=subprocess.DEVNULL)
+                children.append(p)
+                try:
+                    p.wait(bound + 30)
+                except subprocess.TimeoutExpired:
+                    pass
+                end(p)
+            with open(out) as f:
+                text = f.read()
+            if "timeout" in text or p.returncode != 0:
+                timeouts += 1
+            for key, value in re.findall(r"(\w+)=([0-9.]+)", text):
+                figures.setdefault(key, []).append(float(value))
+        med = lambda k: statistics.median(figures[k]) if k in figures else None
+        note = " (%d of %d runs hit the bound)" % (timeouts, self.args.runs) if timeouts else ""
+        self.add("Flash 640 x 480: setMovie to first picture (ms)" + note,
+                 med("first_picture_ms"), None, "", "<= 2000",
+                 lambda v, r: "met" if v is not None and v <= 2000 else "not met")
+        self.add("Flash 640 x 480 playing: CPU of the process tree (%)", med("cpu_pct"), None, "",
+                 "<= 50", lambda v, r: "met" if v is not None and v <= 50 else "not met")
+        self.add("Flash still movie: memory of the tree, PSS (MiB)", med("still_pss_mib"), None,
+                 "", "<= 400", lambda v, r: "met" if v is not None and v <= 400 else "not met")
+        self.add("same, RSS summed over the tree's processes (MiB)", med("still_rss_mib"), None,
+                 "", "<= 400", lambda v, r: "met" if v is not None and v <= 400 else "not met")
+
     def print_table(self):
         print()
         print("| work | Quillon | anchor | ratio | goal | result |")
@@ -783,7 +828,7 @@ class Bench:
 
 
 ROWS = ["idle", "busyparent", "startup", "firstframe", "video", "zip", "userarchives", "folder",
-        "plugins", "pictures", "effect", "crc"]
+        "plugins", "pictures", "effect", "crc", "flash"]
 
 
 def main():
@@ -825,6 +870,8 @@ def main():
                     b.effect_command()
                 if "crc" in wanted:
                     b.crc_file()
+                if "flash" in wanted:
+                    b.flash()
             finally:
                 b.print_table()
                 shutil.rmtree(b.tmp, ignore_errors=True)

@@ -10,9 +10,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QGuiApplication>
-#include <QPainter>
-#include <QScreen>
+#include <QLabel>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QUrl>
@@ -30,6 +28,11 @@ QString unknownError() {
     return QStringLiteral("不明なエラーが発生しました。");
 }
 
+// What the view shows for a movie Ruffle cannot play (its own page would be in English).
+QString cannotPlayText() {
+    return QStringLiteral("この Flash ムービーは再生できません。");
+}
+
 QString jsString(const QString& text) {
     return QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("v"), text}})
                                  .toJson(QJsonDocument::Compact))
@@ -40,10 +43,8 @@ QString jsString(const QString& text) {
 
 RuffleFlashEngine::RuffleFlashEngine(QString ruffleDir, QWidget* parent)
     : FlashEngine(parent), ruffleDir_(std::move(ruffleDir)), stack_(new QStackedLayout(this)),
-      clock_(new QTimer(this)), loadTimeout_(new QTimer(this)) {
+      loadTimeout_(new QTimer(this)) {
     stack_->setContentsMargins(0, 0, 0, 0);
-    clock_->setTimerType(Qt::PreciseTimer);
-    connect(clock_, &QTimer::timeout, this, &RuffleFlashEngine::advance);
     loadTimeout_->setSingleShot(true);
     connect(loadTimeout_, &QTimer::timeout, this, [this] {
         if (ready_ != Complete && !movie_.isEmpty())
@@ -77,7 +78,6 @@ void RuffleFlashEngine::handToTimeline(bool forThisMovieOnly) {
     if (!forThisMovieOnly)
         pageBroken_ = true;
     timelineActive_ = true;
-    clock_->stop();
     loadTimeout_->stop();
     SwfFlashEngine* t = timeline();
     stack_->setCurrentWidget(t);
@@ -127,11 +127,11 @@ void RuffleFlashEngine::runJs(const QString& script) {
 }
 
 void RuffleFlashEngine::setMovie(const QString& path) {
-    clock_->stop();
     loadTimeout_->stop();
     playing_ = false;
     playWhenReady_ = false;
     rewinding_ = false;
+    seekAfterRewind_ = -1;
     frame_ = 0;
     header_ = SwfHeader{};
     error_.clear();
@@ -150,9 +150,9 @@ void RuffleFlashEngine::setMovie(const QString& path) {
     if (timelineActive_) {
         timelineActive_ = false;
         timeline_->setMovie(QString());
-        if (view_)
-            stack_->setCurrentWidget(view_);
     }
+    if (view_)
+        stack_->setCurrentWidget(view_);
     setReady(Loading);
     const QString local = url.isLocalFile() ? url.toLocalFile() : path;
     if (path.isEmpty() || !QFileInfo(local).isFile()) {
@@ -169,21 +169,21 @@ void RuffleFlashEngine::setMovie(const QString& path) {
     }
     const QByteArray bytes = f.readAll();
     const SwfReadResult r = readSwf(bytes);
+    if (!r.ok || r.header.frameCount <= 0) {
+        // Not a movie Ruffle could play: the page shows nothing of it, the view says so.
+        if (page_)
+            runJs(QStringLiteral("quillonLoad('', {})"));
+        fail(r.error.isEmpty() ? unknownError() : r.error);
+        return;
+    }
     ensureView();
     if (pageBroken_) {
         handToTimeline(false);
         return;
     }
     movieKey_ = FlashSchemeContent::shared(ruffleDir_).addMovie(bytes);
-    const bool readable = r.ok && r.header.frameCount > 0;
-    if (readable)
-        header_ = r.header;
-    // Ruffle gets even a damaged movie, so its own message shows in the view.
+    header_ = r.header;
     loadIntoPage(false);
-    if (!readable) {
-        fail(r.error.isEmpty() ? unknownError() : r.error);
-        return;
-    }
     loadTimeout_->start(kLoadTimeoutMs);
 }
 
@@ -195,13 +195,14 @@ void RuffleFlashEngine::loadIntoPage(bool play) {
     }
     loadPending_ = false;
     QJsonObject options{{QStringLiteral("play"), play},
+                        {QStringLiteral("frames"), header_.frameCount},
                         {QStringLiteral("quality"), quality_},
                         {QStringLiteral("rate"), header_.frameRate > 0 ? header_.frameRate
                                                                        : kDefaultFrameRate}};
     options.insert(QStringLiteral("background"), backgroundCss());
     const QString url = movieKey_.isEmpty() ? QString() : FlashSchemeContent::movieUrl(movieKey_);
-    runJs(QStringLiteral("quillonLoad(%1, %2)")
-              .arg(jsString(url),
+    runJs(QStringLiteral("quillonLoop(%1); quillonLoad(%2, %3)")
+              .arg(loop_ ? QStringLiteral("true") : QStringLiteral("false"), jsString(url),
                    QString::fromUtf8(QJsonDocument(options).toJson(QJsonDocument::Compact))));
 }
 
@@ -221,8 +222,12 @@ void RuffleFlashEngine::pageMessage(const QString& json) {
         if (!error_.isEmpty() || header_.frameCount <= 0)
             return;
         if (rewinding_) {
-            // The rewound movie stands paused at its start; a play() since then resumes it.
+            // The rewound movie stands paused at its start: it steps on to a frame asked for
+            // meanwhile, and a play() since then resumes it.
             rewinding_ = false;
+            if (seekAfterRewind_ > 0)
+                runJs(QStringLiteral("quillonSeek(%1)").arg(seekAfterRewind_));
+            seekAfterRewind_ = -1;
             if (playing_)
                 runJs(QStringLiteral("quillonPlay(true)"));
             return;
@@ -232,21 +237,46 @@ void RuffleFlashEngine::pageMessage(const QString& json) {
             playWhenReady_ = false;
             play();
         }
+    } else if (event == QLatin1String("frame")) {
+        // The frame the picture now shows, as the page's clock counts it. Reports of the
+        // movie being replaced by a rewind are stale.
+        if (rewinding_ || ready_ != Complete)
+            return;
+        frame_ = qBound(0, o.value(QStringLiteral("frame")).toInt(), header_.frameCount - 1);
+        if (o.value(QStringLiteral("halted")).toBool())
+            playing_ = false;
     } else if (event == QLatin1String("error")) {
         if (ready_ != Complete && !movie_.isEmpty()) {
-            const QString m = o.value(QStringLiteral("message")).toString();
-            fail(m.isEmpty() ? unknownError() : m);
+            if (qEnvironmentVariableIsSet("QUILLON_FLASH_DEBUG"))
+                qInfo("flash page error: %s",
+                      qPrintable(o.value(QStringLiteral("message")).toString()));
+            fail(cannotPlayText());
         }
     }
 }
 
 void RuffleFlashEngine::fail(const QString& text) {
     loadTimeout_->stop();
-    clock_->stop();
     playing_ = false;
     playWhenReady_ = false;
     error_ = text;
-    runJs(QStringLiteral("quillonReveal()")); // Ruffle's own message, if it has one, shows
+    // Ruffle's own error page is not shown: the view says in the program's words what is wrong.
+    if (page_)
+        runJs(QStringLiteral("quillonLoad('', {})"));
+    if (!notice_) {
+        notice_ = new QLabel(this);
+        notice_->setObjectName(QStringLiteral("FlashNotice"));
+        notice_->setAlignment(Qt::AlignCenter);
+        notice_->setWordWrap(true);
+        notice_->setAutoFillBackground(true);
+        QPalette pal = notice_->palette();
+        pal.setColor(QPalette::Window, Qt::black);
+        pal.setColor(QPalette::WindowText, Qt::white);
+        notice_->setPalette(pal);
+        stack_->addWidget(notice_);
+    }
+    notice_->setText(text == cannotPlayText() ? text : cannotPlayText() + QLatin1Char('\n') + text);
+    stack_->setCurrentWidget(notice_);
     emit error();
 }
 
@@ -258,6 +288,7 @@ void RuffleFlashEngine::setLoop(bool on) {
     loop_ = on;
     if (timeline_)
         timeline_->setLoop(on);
+    runJs(QStringLiteral("quillonLoop(%1)").arg(on ? QStringLiteral("true") : QStringLiteral("false")));
 }
 
 int RuffleFlashEngine::frameNum() const {
@@ -285,13 +316,19 @@ void RuffleFlashEngine::gotoFrame(int frame) {
     }
     if (ready_ != Complete)
         return;
-    frame_ = qBound(0, frame, header_.frameCount - 1);
+    const int target = qBound(0, frame, header_.frameCount - 1);
     playing_ = false;
-    updateClock();
-    if (frame_ == 0) {
-        // Ruffle cannot seek: the start is shown again by loading the movie afresh, paused.
-        rewinding_ = true;
-        loadIntoPage(false);
+    if (target == 0 || target < frame_ || rewinding_) {
+        // Ruffle cannot seek: the movie is loaded afresh, paused at its start, and stepped on
+        // from there. The counter follows the picture.
+        seekAfterRewind_ = target > 0 ? target : -1;
+        if (!rewinding_ || target == 0) {
+            frame_ = 0;
+            rewinding_ = true;
+            loadIntoPage(false);
+        }
+    } else if (target > frame_) {
+        runJs(QStringLiteral("quillonPlay(false); quillonSeek(%1)").arg(target));
     } else {
         runJs(QStringLiteral("quillonPlay(false)"));
     }
@@ -311,15 +348,15 @@ void RuffleFlashEngine::play() {
         return;
     }
     // A movie halted on its last frame starts over, as Flash does.
-    if (frame_ >= header_.frameCount - 1) {
+    if (frame_ >= header_.frameCount - 1 && !rewinding_) {
         frame_ = 0;
         rewinding_ = true;
+        seekAfterRewind_ = -1;
         loadIntoPage(false);
     } else if (!rewinding_) {
         runJs(QStringLiteral("quillonPlay(true)"));
     }
     playing_ = true;
-    updateClock();
 }
 
 void RuffleFlashEngine::stop() {
@@ -329,31 +366,7 @@ void RuffleFlashEngine::stop() {
     }
     playWhenReady_ = false;
     playing_ = false;
-    updateClock();
     runJs(QStringLiteral("quillonPlay(false)"));
-}
-
-void RuffleFlashEngine::advance() {
-    if (!playing_ || ready_ != Complete)
-        return;
-    if (frame_ + 1 < header_.frameCount) {
-        ++frame_;
-    } else if (loop_) {
-        frame_ = 0;
-    } else {
-        playing_ = false; // halts on the last frame
-        updateClock();
-        runJs(QStringLiteral("quillonPlay(false)"));
-    }
-}
-
-void RuffleFlashEngine::updateClock() {
-    if (!playing_) {
-        clock_->stop();
-        return;
-    }
-    const double rate = header_.frameRate > 0 ? header_.frameRate : kDefaultFrameRate;
-    clock_->start(qMax(1, int(1000.0 / rate + 0.5)));
 }
 
 void RuffleFlashEngine::setBackgroundColorText(const QString& hex) {
@@ -391,20 +404,8 @@ QImage RuffleFlashEngine::grabFrame() {
     if (timelineActive_)
         return timeline_->grabFrame();
     QImage image;
-    if (view_) {
-        // The page is composited outside the widget tree: its pixels are read back from the
-        // window system where there is one, else from the widget.
-        QScreen* screen = view_->screen();
-        if (screen && view_->isVisible() && QGuiApplication::platformName() != QLatin1String("offscreen")) {
-            const QPoint at = view_->mapTo(view_->window(), QPoint(0, 0));
-            image = screen->grabWindow(view_->window()->winId(), at.x(), at.y(), view_->width(),
-                                       view_->height())
-                        .toImage();
-        }
-        if (image.isNull())
-            image = view_->grab().toImage();
-        image = image.convertToFormat(QImage::Format_RGB32);
-    }
+    if (QWidget* shown = stack_->currentWidget(); shown && shown->isVisible())
+        image = shown->grab().toImage().convertToFormat(QImage::Format_RGB32);
     if (image.isNull()) {
         image = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
         image.fill(Qt::black);

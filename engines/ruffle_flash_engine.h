@@ -3,16 +3,20 @@
 // Qt WebEngine view, fed through the "quillon-flash:" scheme. Contract, beside FlashEngine's:
 // - The SWF header reader is the source of truth for the frame count, rate, size and
 //   background; Ruffle only says when the movie is loaded (ready state 4).
-// - frameNum/currentFrame come from the engine's own clock at the movie's rate while playing
-//   (wrapping with loop), not from Ruffle. gotoFrame(0) reloads the movie paused at its start;
-//   other targets move the counter and stop the movie where it is: Ruffle cannot seek, so the
-//   picture stays on the frame showing.
+// - frameNum/currentFrame are the frame the picture shows. The host page runs Ruffle on a
+//   clock of its own that lets exactly one frame pass at a time (at the movie's rate while
+//   playing, wrapping with loop) and reports each frame once it is drawn. gotoFrame stops the
+//   movie and steps it forward to a later frame; an earlier one (and 0) reloads the movie
+//   paused at its start and steps on from there, as Ruffle cannot seek. The counter moves
+//   with the picture, not ahead of it.
 // - The background (the override, else the movie's own colour) is the CSS background of the
 //   player under Ruffle's transparent stage, so a change shows at once. Quality is handed to
 //   Ruffle when a movie loads (setMovie or a rewind): Ruffle's script interface takes it only
 //   then, so a change while a movie shows takes effect at its next load.
 // - A movie that cannot be read, or that Ruffle fails to load within a while, reports error()
-//   (errorDescription says why) and shows Ruffle's own message, if any, in the view.
+//   (errorDescription says why) and the view shows the program's own message in its place.
+// - grabFrame is the view's own picture of the page (not the screen's, which other windows
+//   may cover).
 // - The web view (and the web module) starts on the first movie, not at construction. Should
 //   the page fail to start (no WebEngine module, a crashed renderer), the engine goes on as the
 //   timeline engine.
@@ -23,6 +27,7 @@
 
 #include <optional>
 
+class QLabel;
 class QStackedLayout;
 class QTimer;
 
@@ -72,8 +77,6 @@ private:
     void pageFailed();
     void fail(const QString& text);
     void setReady(int state);
-    void advance();
-    void updateClock();
     void runJs(const QString& script);
     QString backgroundCss() const;
     SwfFlashEngine* timeline();
@@ -89,8 +92,8 @@ private:
     bool pageReady_ = false;
     bool loadPending_ = false;
     bool pendingPlay_ = false;
-    QTimer* clock_;
     QTimer* loadTimeout_;
+    QLabel* notice_ = nullptr; // the message for a movie that cannot be played
 
     QString movie_;
     QString movieKey_;
@@ -105,6 +108,7 @@ private:
     bool loop_ = true;
     bool playWhenReady_ = false;
     bool rewinding_ = false;
+    int seekAfterRewind_ = -1; // the frame a reload steps on to once it stands at the start
 };
 
 // Which Flash engine the program uses: Ruffle's when its files are present and WebEngine is

@@ -76,7 +76,16 @@ function quillonLoad(url, options) {
   var old = player;
   player = null;
   settling = null;
+  clock = null;
   if (!url) { if (old) old.remove(); return; }
+  clock = newClock(options.rate, options.frames);
+  var ownClock = clock;
+  // The first picture is frame 0: from here on the movie runs on the page's clock.
+  function startClock() {
+    if (clock !== ownClock || ownClock.on) return;
+    ownClock.on = true;
+    if (ownClock.playing || ownClock.target >= 0) clockResume();
+  }
   player = window.RufflePlayer.newest().createPlayer();
   player.style.position = "absolute";
   player.style.left = "0"; player.style.top = "0";
@@ -95,8 +104,9 @@ function quillonLoad(url, options) {
   // Ruffle paused from the start shows its "click to play" button over the movie: the movie
   // starts playing and is paused on its first frame instead.
   if (!options.play) settling = player;
+  else clock.playing = true;
   var hasData = false, settled = options.play;
-  function announce() { reveal(); send({ event: "loaded" }); }
+  function announce() { reveal(); startClock(); send({ event: "loaded" }); }
   var watch = null;
   if (!options.play) {
     // Checked before each of Ruffle's ticks: paused as soon as its first picture is on the
@@ -138,13 +148,80 @@ function pauseQuietly(p) {
   var button = p.shadowRoot && p.shadowRoot.getElementById("play-button");
   if (button) button.style.display = "none";
 }
-// Ruffle runs its frames in requestAnimationFrame callbacks: each is preceded by the watchers.
+// Ruffle runs its frames in requestAnimationFrame callbacks, on the time they are given. Once
+// a movie has its first picture the page gives it a clock of its own: time moves on by exactly
+// one frame's time in an animation frame where a frame is due (playing at the movie's rate, or
+// stepping towards a frame asked for), and stands still otherwise. So the page knows which
+// frame the picture shows, and a seek forward is a run of single frames.
 var realFrame = window.requestAnimationFrame.bind(window);
 var watchers = [];
+var clock = null;
+function newClock(rate, total) {
+  // A frame's time, rounded up to a 1/1024 ms: sums and differences of such times are exact,
+  // so every step is at least Ruffle's own frame time, and never a whole second frame's.
+  var ft = Math.ceil(1000 / (rate || 12) * 1024) / 1024;
+  return { on: false, acc: 0, ft: ft, total: total || 0,
+           frame: 0, playing: false, target: -1, warm: 0, loop: clockLoop, stepped: false,
+           report: false, settleTicks: 0 };
+}
+var clockLoop = true;
+var lastReal = null;
+// The time Ruffle is given: it moves only as the clock lets it (see clockTick).
+var vnow = 1024;
+function clockTick(dt) {
+  var c = clock;
+  if (!c) return;
+  c.stepped = false;
+  if (!c.on) {
+    // Until the first picture: one frame's time now and then, with a few animation frames
+    // between for the picture to be drawn and seen, so no second frame runs before it is.
+    if (++c.settleTicks % 4 === 0) vnow += c.ft;
+    return;
+  }
+  // After a resume Ruffle first takes the standing time, so the next step is one whole frame.
+  if (c.warm < 2) { ++c.warm; return; }
+  var step = false;
+  if (c.target >= 0) {
+    if (c.target > c.frame && c.frame + 1 < c.total) step = true;
+    else { c.target = -1; if (!c.playing) pauseQuietly(); c.report = true; }
+  } else if (c.playing) {
+    c.acc = Math.min(c.acc + dt, 2 * c.ft);
+    if (c.acc >= c.ft) { c.acc -= c.ft; step = true; }
+  }
+  if (!step) return;
+  vnow += c.ft;
+  c.frame = c.frame + 1 < c.total ? c.frame + 1 : 0;
+  c.stepped = true;
+}
+function clockReport() {
+  var c = clock;
+  if (!c || !c.on || !(c.stepped || c.report)) return;
+  c.report = false;
+  var halted = false;
+  // Without loop the movie halts on its last frame.
+  if (c.playing && !c.loop && c.frame === c.total - 1) {
+    c.playing = false; halted = true;
+    pauseQuietly();
+  }
+  send({ event: "frame", frame: c.frame, halted: halted });
+}
+function clockResume() {
+  var c = clock;
+  if (!player || !c || !c.on) return;
+  if (!player.ruffle().isPlaying) { player.ruffle().resume(); c.warm = 0; }
+}
 window.requestAnimationFrame = function (callback) {
   return realFrame(function (time) {
-    watchers.slice().forEach(function (w) { w.check(); });
-    callback(time);
+    // Several callbacks can share one animation frame: the clock moves once in it.
+    var first = time !== lastReal;
+    if (first) {
+      var dt = lastReal === null ? 0 : Math.max(0, time - lastReal);
+      lastReal = time;
+      watchers.slice().forEach(function (w) { w.check(); });
+      clockTick(dt);
+    }
+    callback(vnow);
+    if (first) clockReport();
   });
 };
 // The movie runs until anything is drawn on its (transparent) canvas, then is paused there.
@@ -178,8 +255,21 @@ function quillonBackground(colour) {
   for (var i = 0; i < all.length; ++i) all[i].style.background = colour;
 }
 function quillonPlay(on) {
-  if (!player || (!on && settling === player)) return;
-  if (on) player.ruffle().resume(); else pauseQuietly();
+  if (!player || !clock) return;
+  clock.playing = on;
+  clock.acc = 0;
+  if (!clock.on) return; // still settling on its first picture
+  if (on) clockResume(); else if (clock.target < 0) pauseQuietly();
+}
+// Steps forward to frame n (the engine reloads the movie for an earlier frame).
+function quillonSeek(n) {
+  if (!player || !clock) return;
+  clock.target = n;
+  if (clock.on) clockResume();
+}
+function quillonLoop(on) {
+  clockLoop = on;
+  if (clock) clock.loop = on;
 }
 window.addEventListener("error", function (e) { send({ event: "error", message: String(e.message) }); });
 window.addEventListener("unhandledrejection", function (e) { send({ event: "error", message: String(e.reason) }); });

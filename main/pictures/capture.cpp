@@ -19,12 +19,16 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace quillon {
 
 namespace {
 
 constexpr int kChangeTries = 26;
 constexpr int kOpenWaitMs = 10000; // how long a movie may take to open in the capture engine
+// A Flash engine that draws in a web page loads its player first (slow the first time).
+constexpr int kFlashOpenWaitMs = 60000;
 
 bool differs(const QImage& a, const QImage& b, QSize area) {
     if (a.isNull() || b.isNull())
@@ -189,6 +193,45 @@ QImage CaptureAndThumbnails::grabChangedFrame(CaptureWindow& cw) {
     return frame;
 }
 
+void CaptureAndThumbnails::showFlashEngine(FlashEngine* f, QSize size) {
+    CaptureWindow* cw = capture_;
+    for (QWidget* w : {static_cast<QWidget*>(cw->MediaPlayer1),
+                       static_cast<QWidget*>(cw->MediaPlayer2), static_cast<QWidget*>(cw->Picture1)})
+        if (w)
+            w->hide();
+    f->move(0, 0);
+    f->resize(size);
+    f->show();
+    // A movie drawn by a web page is drawn only while its window shows: the capture window is
+    // put up, centred on the work area, as long as the run lasts.
+    cw->resize(size);
+    const QSize area = hooks.workAreaPixels.isEmpty() ? QSize(1200, 900) : hooks.workAreaPixels;
+    cw->move(std::max(0, (area.width() - size.width()) / 2),
+             std::max(0, (area.height() - size.height()) / 2));
+    cw->show();
+    cw->raise();
+}
+
+bool CaptureAndThumbnails::waitForFlashMovie(FlashEngine* f) {
+    for (int waited = 0; waited < kFlashOpenWaitMs && f->readyState() != FlashEngine::Complete &&
+                         f->errorDescription().isEmpty();
+         waited += 20)
+        wait(20);
+    return f->readyState() == FlashEngine::Complete;
+}
+
+void CaptureAndThumbnails::goToFlashFrame(FlashEngine* f, int frame) {
+    const int target = std::clamp(frame, 0, std::max(0, f->totalFrames() - 1));
+    f->gotoFrame(target);
+    // The engine counts the frame its picture shows: a seek that steps the movie on takes a
+    // while (at least a frame's time per frame), bounded here.
+    const int bound = 3000 + 50 * target;
+    for (int waited = 0; waited < bound && f->currentFrame() != target &&
+                         f->readyState() == FlashEngine::Complete;
+         waited += 20)
+        wait(20);
+}
+
 QString CaptureAndThumbnails::captureFrame() {
     OlderMediaEngine* older = player_.MediaPlayer1;
     FlashEngine* flash = player_.ShockwaveFlash1;
@@ -213,14 +256,16 @@ QString CaptureAndThumbnails::captureFrame() {
         frame = grabChangedFrame(*cw);
     } else if (flashShown && cw->ShockwaveFlash1) {
         FlashEngine* f = cw->ShockwaveFlash1;
-        f->resize(settings_.FlashCapWidth, settings_.FlashCapHeight);
         f->setMovie(hooks.appDir);
         f->setMovie(QString());
         f->setMovie(flash->movie());
-        f->show();
-        f->gotoFrame(flash->currentFrame());
-        wait(100);
-        frame = f->grabFrame();
+        showFlashEngine(f, QSize(std::max(1, settings_.FlashCapWidth),
+                                 std::max(1, settings_.FlashCapHeight)));
+        if (waitForFlashMovie(f)) {
+            goToFlashFrame(f, flash->currentFrame());
+            wait(100); // the drawn frame reaches the view
+            frame = f->grabFrame();
+        }
     }
     closeCaptureWindow();
     if (frame.isNull())
@@ -297,18 +342,19 @@ void CaptureAndThumbnails::flashRun(const QString& path) {
     FlashEngine* f = capture_->ShockwaveFlash1;
     if (!f)
         return;
-    f->resize(160, 160);
     f->setMovie(hooks.appDir);
     f->setMovie(QString());
     f->setMovie(path);
-    f->show();
+    showFlashEngine(f, QSize(160, 160));
+    if (!waitForFlashMovie(f))
+        return;
     const QList<int> frames = thumbs::flashPlan(planSettings(), f->totalFrames());
     int done = 0;
     for (int frame : frames) {
         if (!thumbs_ || thumbs_->closed)
             return;
         thumbs_->progress->setText(QStringLiteral("%1 / %2").arg(++done).arg(frames.size()));
-        f->gotoFrame(frame);
+        goToFlashFrame(f, frame);
         wait(100);
         if (!thumbs_ || thumbs_->closed)
             return;
@@ -391,14 +437,16 @@ void CaptureAndThumbnails::folderRun(const QString& folder) {
             wait(1);
         } else if (matches(name, {".swf"}) && capture_->ShockwaveFlash1) {
             FlashEngine* f = capture_->ShockwaveFlash1;
-            f->resize(160, 160);
             f->setMovie(hooks.appDir);
             f->setMovie(QString());
             f->setMovie(fi.absoluteFilePath());
-            f->show();
-            f->gotoFrame(f->totalFrames() / 2);
+            showFlashEngine(f, QSize(160, 160));
+            if (waitForFlashMovie(f))
+                goToFlashFrame(f, f->totalFrames() / 2);
             wait(100);
             thumb = f->grabFrame().scaled(160, 160);
+            f->hide();
+            capture_->hide();
         } else if (matches(name, {".mpg", ".avi", ".mpeg", ".wmv"}) && capture_->MediaPlayer1) {
             OlderMediaEngine* e = capture_->MediaPlayer1;
             e->setFileName(fi.absoluteFilePath());

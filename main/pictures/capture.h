@@ -104,6 +104,12 @@ public:
 
 private:
     void wait(int ms);
+    // The capture window shown around its Flash engine only, sized to `size`.
+    void showFlashEngine(FlashEngine* f, QSize size);
+    // Until the movie is loaded (false when it fails or takes too long).
+    bool waitForFlashMovie(FlashEngine* f);
+    // Goes to a frame (kept within the movie) and waits until the engine shows it.
+    void goToFlashFrame(FlashEngine* f, int frame);
     CaptureWindow* openCaptureWindow();
     void closeCaptureWindow();
     ThumbnailWindow* freshThumbnailWindow(const QString& source);

@@ -10,11 +10,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace quillon;
@@ -218,6 +220,94 @@ TEST_F(Ruffle, DamagedFileReportsFailure) {
     engine_->setMovie(fourColours());
     ASSERT_TRUE(loaded());
     EXPECT_TRUE(engine_->errorDescription().isEmpty());
+}
+
+// Seeks as the player makes them (Page Down, →, the seek bar, back to an earlier frame): when
+// the counter reaches the frame asked for, the picture shows that very frame, and on the way
+// the counter never passes it; played and stopped, the counter and the picture agree.
+TEST_F(Ruffle, CounterIsTheFrameThePictureShows) {
+    const quint32 colours[] = {kRed, kGreen, kBlue, kYellow};
+    VectorMovie m;
+    m.fps = 6;
+    for (int i = 0; i < 24; ++i)
+        m.frameColours.push_back(colours[i % 4]);
+    engine_->setMovie(write(QStringLiteral("steps.swf"), quillon::test::vectorMovieBytes(m)));
+    ASSERT_TRUE(loaded());
+    ASSERT_TRUE(showsColour(kRed));
+    const struct {
+        int to;
+        bool playFirst;
+    } seeks[] = {{5, false}, {10, false}, {11, false}, {3, false}, {9, true}, {2, true}, {23, false}};
+    for (const auto& c : seeks) {
+        SCOPED_TRACE(c.to);
+        if (c.playFirst) {
+            engine_->play();
+            QTest::qWait(400);
+        }
+        engine_->gotoFrame(c.to);
+        EXPECT_FALSE(engine_->isPlaying());
+        int highest = 0;
+        ASSERT_TRUE(waitUntil([&] {
+            highest = std::max(highest, engine_->currentFrame());
+            return engine_->currentFrame() == c.to;
+        }, 15000)) << engine_->currentFrame();
+        EXPECT_LE(highest, std::max(c.to, 9)); // a played movie may have got to 9 at most
+        EXPECT_TRUE(showsColour(colours[c.to % 4], 3000)) << std::hex << centre();
+        QTest::qWait(300); // it stays there
+        EXPECT_EQ(engine_->currentFrame(), c.to);
+        EXPECT_TRUE(near(centre(), colours[c.to % 4])) << std::hex << centre();
+    }
+    engine_->gotoFrame(4);
+    ASSERT_TRUE(waitUntil([&] { return engine_->currentFrame() == 4; }, 15000));
+    engine_->play();
+    ASSERT_TRUE(waitUntil([&] { return engine_->currentFrame() >= 7; }, 10000));
+    engine_->stop();
+    QTest::qWait(500);
+    const int held = engine_->currentFrame();
+    EXPECT_TRUE(showsColour(colours[held % 4], 3000)) << held << " " << std::hex << centre();
+}
+
+// A fast movie on a start that takes its time: the picture it stands on when loaded is its
+// first frame, not one a long first tick let the movie run on to.
+TEST_F(Ruffle, AFastMovieStandsOnItsFirstFrameWhenLoaded) {
+    for (const int fps : {24, 60}) {
+        SCOPED_TRACE(fps);
+        VectorMovie m;
+        m.fps = fps;
+        for (int i = 0; i < 40; ++i)
+            m.frameColours.push_back(i == 0 ? kRed : kBlue);
+        engine_->setMovie(write(QStringLiteral("fast%1.swf").arg(fps), quillon::test::vectorMovieBytes(m)));
+        ASSERT_TRUE(loaded());
+        EXPECT_TRUE(showsColour(kRed, 5000)) << std::hex << centre();
+        EXPECT_EQ(engine_->currentFrame(), 0);
+    }
+}
+
+// A file that is no Flash movie, and one Ruffle cannot play: the view says so in the
+// program's words instead of showing Ruffle's English page.
+TEST_F(Ruffle, AMovieThatCannotPlayShowsTheProgramsMessage) {
+    const QByteArray notFlash("<html>this is a web page saved as .swf</html>");
+    QByteArray damaged("CWS\x06\x40\x00\x00\x00", 8);
+    damaged += QByteArray("garbage that is no movie at all");
+    for (const QByteArray& bytes : {notFlash, damaged}) {
+        SCOPED_TRACE(bytes.left(12).toStdString());
+        QSignalSpy failed(engine_.get(), &FlashEngine::error);
+        engine_->setMovie(write(QStringLiteral("bad.swf"), bytes));
+        ASSERT_TRUE(test::waitForSignals(failed, 1, kLoadMs));
+        auto* notice = engine_->findChild<QLabel*>(QStringLiteral("FlashNotice"));
+        ASSERT_NE(notice, nullptr);
+        EXPECT_TRUE(notice->isVisible());
+        EXPECT_TRUE(notice->text().contains(QStringLiteral("再生できません"))) << notice->text().toStdString();
+        // The picture is the message's (dark), not a page of Ruffle's.
+        QTest::qWait(500);
+        const QImage img = engine_->grabFrame();
+        EXPECT_LT(qGray(img.pixel(5, 5)), 40) << std::hex << img.pixel(5, 5);
+    }
+    // The next good movie shows again.
+    engine_->setMovie(fourColours());
+    ASSERT_TRUE(loaded());
+    EXPECT_TRUE(showsColour(kRed));
+    EXPECT_FALSE(engine_->findChild<QLabel*>(QStringLiteral("FlashNotice"))->isVisible());
 }
 
 TEST_F(Ruffle, RemoteMoviesAndMissingFilesAreNotRuffles) {

@@ -5,7 +5,9 @@
 #include "main/playback/player_window.h"
 #include "platform/qt_clock.h"
 #include "tests/engines/engines/media_clips.h"
+#include "engines/ruffle_flash_engine.h"
 #include "tests/engines/engines/swf_bytes.h"
+#include "tests/engines/engines/swf_vector_movie.h"
 #include "tests/engines/engines/wait.h"
 #include "tests/support/service_doubles.h"
 
@@ -208,4 +210,75 @@ TEST_F(Capture, CaptureSavesTheNextNumberedBitmap) {
     // Into a folder that is not there yet.
     settings.CapSaveFileName = tmp.filePath(QStringLiteral("new/Shot.bmp"));
     EXPECT_EQ(runs->captureFrame(), tmp.filePath(QStringLiteral("new/Shot001.bmp")));
+}
+
+namespace {
+
+bool near(QRgb px, quint32 rgb) {
+    auto d = [](int a, int b) { return std::abs(a - b) <= 40; };
+    return d(qRed(px), int(rgb >> 16) & 0xFF) && d(qGreen(px), int(rgb >> 8) & 0xFF) &&
+           d(qBlue(px), int(rgb) & 0xFF);
+}
+
+constexpr quint32 kPalette[] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00};
+
+// The same runs with Flash drawn by Ruffle: the pictures are the movie's own pixels.
+class RuffleCapture : public Capture {
+protected:
+    void SetUp() override {
+        Capture::SetUp();
+        ASSERT_NE(dynamic_cast<engines::RuffleFlashEngine*>(player->ShockwaveFlash1), nullptr)
+            << "Ruffle's files are not there";
+    }
+    // 120 frames, a colour for each run of 12 (frame f shows kPalette[(f / 12) % 4]).
+    QString steppedMovie() {
+        VectorMovie m;
+        m.fps = 24;
+        for (int i = 0; i < 120; ++i)
+            m.frameColours.push_back(kPalette[(i / 12) % 4]);
+        const QString path = tmp.filePath(QStringLiteral("steps.swf"));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(vectorMovieBytes(m));
+        return path;
+    }
+};
+
+} // namespace
+
+TEST_F(RuffleCapture, CaptureOfAPausedMovieSavesItsPicture) {
+    settings.CapSaveFileName = tmp.filePath(QStringLiteral("Movie.bmp"));
+    player->resize(640, 480);
+    player->show();
+    FlashEngine* flash = player->ShockwaveFlash1;
+    flash->resize(320, 320);
+    flash->show();
+    flash->setMovie(steppedMovie());
+    ASSERT_TRUE(waitUntil([&] { return flash->readyState() == FlashEngine::Complete; }, 60000));
+    flash->gotoFrame(14); // green
+    ASSERT_TRUE(waitUntil([&] { return flash->currentFrame() == 14; }, 15000));
+    const QString saved = runs->captureFrame();
+    ASSERT_EQ(saved, tmp.filePath(QStringLiteral("Movie001.bmp")));
+    const QImage img(saved);
+    ASSERT_EQ(img.size(), QSize(800, 600));
+    EXPECT_TRUE(near(img.pixel(400, 300), 0x00FF00)) << std::hex << img.pixel(400, 300);
+    EXPECT_TRUE(enabled.last());
+}
+
+TEST_F(RuffleCapture, ThumbnailsOfA120FrameMovieStepThroughIt) {
+    settings.ThumbnailsMethod = 0;
+    settings.ThumbnailsCount = 10;
+    runs->showForMovie(steppedMovie());
+    QStringList want;
+    for (int f = 0; f <= 120; f += 12)
+        want << QString::number(f) + QStringLiteral("フレーム");
+    ASSERT_EQ(labels(), want);
+    const QListWidget* v = runs->thumbnailWindow()->ListView1;
+    for (int i = 0; i < v->count(); ++i) {
+        SCOPED_TRACE(i);
+        const QImage t = v->item(i)->icon().pixmap(160, 160).toImage();
+        const int frame = std::min(i * 12, 119); // the last one is the movie's last frame
+        EXPECT_TRUE(near(t.pixel(80, 80), kPalette[(frame / 12) % 4])) << std::hex << t.pixel(80, 80);
+    }
+    EXPECT_TRUE(enabled.last());
 }
