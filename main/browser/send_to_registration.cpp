@@ -1,5 +1,6 @@
 #include "main/browser/send_to_registration.h"
 
+#include "common/desktop_entry.h"
 #include "common/textfile.h"
 #include "main/core/app_paths.h"
 #include "platform/dialogs.h"
@@ -14,20 +15,6 @@ namespace {
 // Every file of the registration carries this line, so removing takes only what we wrote.
 constexpr char kMarker[] = "Written by Quillon's send-to setting";
 
-// An Exec argument in double quotes: inside them ", `, $ and \ are escaped with a backslash,
-// and every backslash of the result is doubled once more as the value of a desktop entry.
-QString execQuoted(const QString& program) {
-    QString quoted;
-    for (const QChar c : program) {
-        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
-            quoted.append(u'\\');
-        quoted.append(c);
-    }
-    quoted.replace(u'\\', QStringLiteral("\\\\"));
-    // A field code is expanded by launchers; a literal percent sign is written twice.
-    quoted.replace(u'%', QStringLiteral("%%"));
-    return u'"' + quoted + u'"';
-}
 
 // A word for the shell (and for GLib's shell-like parsing): in single quotes, a single quote
 // written as '\''.
@@ -62,14 +49,7 @@ QStringList presentFiles(const AppPaths& paths) {
 } // namespace
 
 QString dataHome() {
-    // Relative values are to be ignored, as the base directory specification says.
-    const QString xdg = qEnvironmentVariable("XDG_DATA_HOME");
-    QString home = !xdg.isEmpty() && QDir::isAbsolutePath(xdg)
-                       ? xdg
-                       : QDir::homePath() + QStringLiteral("/.local/share");
-    if (!home.endsWith(u'/'))
-        home += u'/';
-    return home;
+    return desktop_entry::baseFolder("XDG_DATA_HOME", QDir::homePath() + QStringLiteral("/.local/share"));
 }
 
 QStringList actionFiles(const QString& home) {
@@ -116,7 +96,7 @@ QByteArray dolphinServiceMenu(const QString& program) {
             QStringLiteral("\nMimeType=application/octet-stream;inode/directory;\n"
                            "X-KDE-ServiceTypes=KonqPopupMenu/Plugin\nActions=quillonOpen;\n\n"
                            "[Desktop Action quillonOpen]\nName=") +
-            kActionName + QStringLiteral("\nExec=") + execQuoted(program) +
+            kActionName + QStringLiteral("\nExec=") + desktop_entry::execQuoted(program) +
             QStringLiteral(" %F\n"))
         .toUtf8();
 }
@@ -127,7 +107,7 @@ QByteArray fileManagerAction(const QString& program) {
             QStringLiteral("\nTooltip=") + kActionName +
             QStringLiteral("\nProfiles=files;\n\n[X-Action-Profile files]\nName=") + kActionName +
             QStringLiteral("\nMimeTypes=all/all;\nSelectionCount=>0\nExec=") +
-            execQuoted(program) + QStringLiteral(" %F\n"))
+            desktop_entry::execQuoted(program) + QStringLiteral(" %F\n"))
         .toUtf8();
 }
 

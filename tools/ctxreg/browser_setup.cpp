@@ -1,5 +1,6 @@
 #include "tools/ctxreg/browser_setup.h"
 
+#include "common/desktop_entry.h"
 #include "common/textfile.h"
 
 #include <QDir>
@@ -14,24 +15,6 @@ constexpr char kMarker[] = "# Written by Quillon's browser menu registrar";
 const QString kDefaults = QStringLiteral("Default Applications");
 const QString kAdded = QStringLiteral("Added Associations");
 
-QString folderFromEnv(const char* name, const QString& fallback) {
-    const QString v = qEnvironmentVariable(name);
-    QString dir = !v.isEmpty() && QDir::isAbsolutePath(v) ? v : fallback;
-    return dir.endsWith(u'/') ? dir : dir + u'/';
-}
-
-// An Exec argument in double quotes, escaped for the Exec rules and the value rules.
-QString execQuoted(const QString& program) {
-    QString quoted;
-    for (const QChar c : program) {
-        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
-            quoted.append(u'\\');
-        quoted.append(c);
-    }
-    quoted.replace(u'\\', QStringLiteral("\\\\"));
-    quoted.replace(u'%', QStringLiteral("%%"));
-    return u'"' + quoted + u'"';
-}
 
 bool readLines(const QString& path, QStringList* lines, QString* error) {
     lines->clear();
@@ -108,8 +91,8 @@ BrowserSetup BrowserSetup::forDesktop(const QString& program, const QString& dat
     s.program = program;
     s.dataDir = dataDir.endsWith(u'/') ? dataDir : dataDir + u'/';
     s.extensionDir = extensionDir;
-    s.configHome = folderFromEnv("XDG_CONFIG_HOME", QDir::homePath() + QStringLiteral("/.config"));
-    s.dataHome = folderFromEnv("XDG_DATA_HOME", QDir::homePath() + QStringLiteral("/.local/share"));
+    s.configHome = desktop_entry::baseFolder("XDG_CONFIG_HOME", QDir::homePath() + QStringLiteral("/.config"));
+    s.dataHome = desktop_entry::baseFolder("XDG_DATA_HOME", QDir::homePath() + QStringLiteral("/.local/share"));
     s.dataDirs = qEnvironmentVariable("XDG_DATA_DIRS");
     if (s.dataDirs.isEmpty())
         s.dataDirs = QStringLiteral("/usr/local/share/:/usr/share/");
@@ -210,7 +193,7 @@ bool setUp(const BrowserSetup& s, QString* error) {
              QStringLiteral("; uninstalling the browser menu removes it.\n[Desktop Entry]\n"
                             "Type=Application\nName=Quillon\nComment=Quillonで開く\n"
                             "Exec=") +
-             execQuoted(s.program) +
+             desktop_entry::execQuoted(s.program) +
              QStringLiteral(" %u\nTerminal=false\nNoDisplay=true\nMimeType=") +
              QLatin1String(kSchemeType) + QStringLiteral(";\n"))
                 .toUtf8();
