@@ -66,8 +66,11 @@ QString decodeLine(const QByteArray& line) {
 
 QString decode(const QByteArray& bytes) {
     if (isUtf16(bytes)) {
+        // The mark is taken off here; a second one after it is text (U+FEFF), not a mark the
+        // decoder may drop as well, or a file written back would lose one at every save.
         QStringDecoder d(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE
-                                                       : QStringDecoder::Utf16BE);
+                                                       : QStringDecoder::Utf16BE,
+                         QStringConverter::Flag::ConvertInitialBom);
         return QString(d.decode(bytes.mid(2)));
     }
     QByteArray b = bytes;

@@ -109,6 +109,23 @@ TEST_F(SettingsFile, Utf16FileIsReadAndStaysUtf16) {
     }
 }
 
+// A UTF-16 file whose text itself begins with U+FEFF (a mark written twice): the one after the
+// mark is text, so the first line is no section, and a save keeps both (found by fuzzing: each
+// save lost one, and the line became the "[Start]" section).
+TEST_F(SettingsFile, Utf16TextAfterTheMarkKeepsItsOwnByteOrderCharacter) {
+    QStringEncoder enc(QStringConverter::Utf16LE);
+    const QByteArray original =
+        QByteArray("\xFF\xFE") + QByteArray(enc(QStringLiteral("\uFEFF[Start]\r\nStartFile=a\r\n")));
+    putBytes(path("twice.ini"), original);
+    EXPECT_EQ(ini::read(path("twice.ini"), QStringLiteral("Start"), QStringLiteral("StartFile")),
+              QString());
+    ASSERT_TRUE(ini::write(path("twice.ini"), QStringLiteral("CONTROL"), QStringLiteral("A"),
+                           QStringLiteral("1")));
+    EXPECT_TRUE(bytesOf(path("twice.ini")).startsWith(original)) << bytesOf(path("twice.ini")).toHex().constData();
+    EXPECT_EQ(ini::read(path("twice.ini"), QStringLiteral("Start"), QStringLiteral("StartFile")),
+              QString());
+}
+
 // Pipes and devices are never read (a pipe would block start-up, a device never ends), a file
 // past the limit is refused, and a write refuses to replace what it could not read.
 TEST_F(SettingsFile, OnlyRegularFilesOfBoundedSizeAreRead) {
